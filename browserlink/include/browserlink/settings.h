@@ -1,0 +1,18 @@
+// Settings of the installation: its folder, the library service's start address and
+// the seven web-tool pages. Defaults live in settings.cpp; each can be overridden by
+// an environment variable.
+#pragma once
+
+#include <string>
+
+// The installation folder with its closing separator. VANTREL_INSTALL_DIR overrides
+// "C:\Program Files\VANTREL BIM Plugin\" (Windows) or "/opt/vantrel-bim-plugin/".
+std::string InstallFolder();
+// The install folder followed by a relative path.
+std::string InstallPath(const std::string& relative);
+// Scheme and host of the library service (VANTREL_START_URL).
+std::string StartAddress();
+// Web-tool page 1 to 7 (VANTREL_WEBTOOL_URL_1 to _7); empty outside 1 to 7.
+std::string WebToolAddress(int page);
+// The path of the browser host program in the install folder.
+std::string BrowserProgramPath();

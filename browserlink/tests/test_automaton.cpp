@@ -1,0 +1,263 @@
+#include <cstdlib>
+#include <cstring>
+
+#include <gtest/gtest.h>
+#include <rapidjson/document.h>
+
+#include "browserlink/communicationautomaton.h"
+#include "testsupport.h"
+
+namespace {
+
+// Handlers that answer what the test sets and count their calls.
+class ScriptedHandlers : public HostHandlers {
+public:
+    AutomatonState composition = END, apply = END, material = END;
+    int compositions = 0, applies = 0, materials = 0;
+    std::string lastOption;  // "options"."action" of the last handled document
+
+    AutomatonState onComposition(CommunicationAutomaton&, rapidjson::Document& d) override {
+        ++compositions;
+        note(d);
+        return composition;
+    }
+    AutomatonState onApply(CommunicationAutomaton&, rapidjson::Document& d) override {
+        ++applies;
+        note(d);
+        return apply;
+    }
+    AutomatonState parseMaterial(CommunicationAutomaton&, rapidjson::Document& d, std::string& reply) override {
+        ++materials;
+        note(d);
+        reply = "scribbled by the handler";
+        return material;
+    }
+
+private:
+    void note(rapidjson::Document& d) {
+        lastOption.clear();
+        if (d.IsObject() && d.HasMember("options") && d["options"].IsObject() &&
+            d["options"].HasMember("action") && d["options"]["action"].IsString())
+            lastOption = d["options"]["action"].GetString();
+    }
+};
+
+struct Answer {
+    bool ok;
+    std::string text;  // without the NUL
+    uint32_t length;   // as processMessage gave it
+    bool none;         // no reply buffer at all
+};
+
+class AutomatonTest : public testing::Test {
+protected:
+    BoundSink bound;
+    ScriptedHandlers handlers;
+    CommunicationAutomaton automaton{handlers};
+
+    Answer send(const std::string& text) {
+        char* reply = nullptr;
+        uint32_t length = 12345;
+        bool ok = automaton.processMessage(text.data(), text.size(), &reply, &length);
+        Answer a{ok, reply ? std::string(reply) : std::string(), length, reply == nullptr};
+        if (reply) {
+            EXPECT_EQ(reply[length - 1], '\0');
+            EXPECT_EQ(std::strlen(reply) + 1, length);
+        }
+        std::free(reply);
+        return a;
+    }
+};
+
+const std::string kOk = "purejson|{\"command\":\"OK\"}";
+const std::string kFailed = "purejson|{\"command\":\"FAILED\"}";
+
+std::string composition(const char* command, const char* name = "Wall A#VTID12",
+                        const char* options = nullptr) {
+    std::string m = "purejson|{\"command\":\"" + std::string(command) +
+                    "\",\"type\":\"skladby\",\"data\":{\"nazev\":\"" + name +
+                    "\",\"MaterialsThicknesses\":[0.1,0.2]}";
+    if (options) m += std::string(",\"options\":{\"action\":\"") + options + "\"}";
+    return m + "}";
+}
+
+std::string material(const char* name = "Brick", const char* options = nullptr) {
+    std::string m = "purejson|{\"command\":\"insert\",\"type\":\"material\",\"data\":{\"nazev\":\"" +
+                    std::string(name) + "\"}";
+    if (options) m += std::string(",\"options\":{\"action\":\"") + options + "\"}";
+    return m + "}";
+}
+
+TEST_F(AutomatonTest, RepliesCountTheirNul) {
+    EXPECT_EQ(automaton.depth(), 1u);
+    EXPECT_EQ(automaton.topState(), IDDLE);
+    Answer ok = send(material());
+    EXPECT_TRUE(ok.ok);
+    EXPECT_EQ(ok.text, kOk);
+    EXPECT_EQ(ok.length, 26u);
+    handlers.material = FAIL;
+    Answer failed = send(material());
+    EXPECT_FALSE(failed.ok);
+    EXPECT_EQ(failed.text, kFailed);
+    EXPECT_EQ(failed.length, 30u);
+}
+
+struct ClassifyCase {
+    std::string message;
+    const char* reply;  // "OK", "FAILED" or "" (no reply)
+    int compositions, applies, materials;
+    const char* logLine;  // a line the step must log, or nullptr
+};
+
+class Classification : public AutomatonTest, public testing::WithParamInterface<ClassifyCase> {};
+
+TEST_P(Classification, RoutesAndAnswers) {
+    const ClassifyCase& c = GetParam();
+    Answer a = send(c.message);
+    if (*c.reply == 0) {
+        EXPECT_TRUE(a.none);
+        EXPECT_EQ(a.length, 0u);
+        EXPECT_FALSE(a.ok);
+    } else {
+        EXPECT_EQ(a.text, "purejson|{\"command\":\"" + std::string(c.reply) + "\"}");
+    }
+    EXPECT_EQ(handlers.compositions, c.compositions);
+    EXPECT_EQ(handlers.applies, c.applies);
+    EXPECT_EQ(handlers.materials, c.materials);
+    if (c.logLine) EXPECT_TRUE(bound.sink.has(c.logLine)) << c.logLine;
+    EXPECT_EQ(automaton.topState(), IDDLE);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Classification, testing::Values(
+    ClassifyCase{composition("insert"), "OK", 1, 0, 0, "COMPOSITION"},
+    ClassifyCase{composition("Insert"), "OK", 1, 0, 0, nullptr},
+    ClassifyCase{composition("APPLY"), "OK", 0, 1, 0, nullptr},
+    ClassifyCase{composition("delete"), "FAILED", 0, 0, 0, "Missing MaterialsThicknesses"},
+    ClassifyCase{composition("inserts"), "FAILED", 0, 0, 0, "Missing MaterialsThicknesses"},
+    ClassifyCase{"PUREJSON|{\"type\":\"Skladby\",\"data\":{}}", "OK", 0, 0, 1, "MATERIAL"},
+    ClassifyCase{"123456789{\"data\":{},\"command\":7}", "OK", 0, 0, 1, nullptr},
+    ClassifyCase{"purejson|{\"type\":\"skladby\",\"data\":{\"MaterialsThicknesses\":[]}}", "FAILED", 0, 0, 0, "Missing MaterialsThicknesses"},
+    ClassifyCase{"purejson|{\"type\":\"skladby\",\"command\":\"insert\",\"data\":{\"MaterialsThicknesses\":{}}}", "FAILED", 0, 0, 0, "Missing MaterialsThicknesses"},
+    ClassifyCase{"purejson|{\"type\":\"skladby\",\"command\":\"insert\",\"data\":{}}", "FAILED", 0, 0, 0, "FAIL"},
+    ClassifyCase{"purejson|{\"type\":\"skladby\",\"command\":\"insert\"}", "FAILED", 0, 0, 0, "Json is invalid."},
+    ClassifyCase{"purejson|{\"type\":\"material\",\"data\":[1]}", "FAILED", 0, 0, 0, "Json is invalid."},
+    ClassifyCase{"purejson|{\"type\":\"skl\\u0000adby\",\"data\":{}}", "OK", 0, 0, 1, nullptr},
+    ClassifyCase{"purejson|[1,2]", "", 0, 0, 0, "Error: Invalid JSON have been recieved."},
+    ClassifyCase{"purejson|{\"data\":{}", "", 0, 0, 0, "Error: Invalid JSON have been recieved."},
+    ClassifyCase{"purejson|{\"data\":{}} x", "", 0, 0, 0, nullptr},
+    ClassifyCase{"purejson|{\"data\":{},}", "", 0, 0, 0, nullptr},
+    ClassifyCase{"purejson|{\"data\":NaN}", "", 0, 0, 0, nullptr},
+    ClassifyCase{"purejson", "", 0, 0, 0, nullptr},
+    ClassifyCase{"", "", 0, 0, 0, nullptr},
+    ClassifyCase{std::string("purejson|{\"data\":{}}\0garbage", 28), "OK", 0, 0, 1, nullptr}));
+
+TEST_F(AutomatonTest, InvalidJsonLeavesTheStackAndTheNextMessageIsServed) {
+    send(material());
+    size_t depth = automaton.depth();
+    EXPECT_TRUE(send("purejson|nonsense").none);
+    EXPECT_EQ(automaton.depth(), depth);
+    EXPECT_EQ(send(material()).text, kOk);
+}
+
+TEST_F(AutomatonTest, StackAfterEndFailAndAsk) {
+    send(material());
+    send(composition("insert"));
+    EXPECT_EQ(automaton.depth(), 3u);  // each END leaves one more IDDLE frame
+    EXPECT_EQ(automaton.topState(), IDDLE);
+    handlers.apply = FAIL;
+    send(composition("apply"));
+    EXPECT_EQ(automaton.depth(), 1u);
+    send(material());
+    handlers.composition = ASK;
+    send(composition("insert"));
+    EXPECT_EQ(automaton.depth(), 1u);
+    EXPECT_EQ(automaton.topState(), IDDLE);
+}
+
+TEST_F(AutomatonTest, StateLogOfAnInsertThatAsksAndIsAnswered) {
+    handlers.composition = ASK;
+    Answer question = send(composition("insert", "Stena \\\"X\\\"\\\\1"));
+    EXPECT_TRUE(question.ok);
+    EXPECT_EQ(question.text,
+              "purejson|{\"command\":\"EXISTASK\",\"subtype\":\"skladba\",\"data\":{\"name\": "
+              "\"Stena \\\"X\\\"\\\\1\"}}");
+    rapidjson::Document parsed;
+    parsed.Parse(question.text.c_str() + 9);
+    ASSERT_TRUE(parsed.IsObject());
+    EXPECT_STREQ(parsed["data"]["name"].GetString(), "Stena \"X\"\\1");
+    EXPECT_TRUE(bound.sink.inOrder({"IDDLE", "COMPOSITION", "ASK", "onAskName"}));
+
+    handlers.composition = END;
+    bound.sink.clear();
+    EXPECT_EQ(send(composition("insert", "Stena", "overwrite")).text, kOk);
+    EXPECT_EQ(handlers.lastOption, "overwrite");
+    EXPECT_EQ(bound.sink.texts(),
+              (std::vector<std::string>{"IDDLE", "COMPOSITION", "END", "Uplink: " + kOk,
+                                        "Downlink: " + composition("insert", "Stena", "overwrite") + "."}));
+}
+
+TEST_F(AutomatonTest, QuestionSubtypes) {
+    handlers.apply = ASK;
+    handlers.material = ASK;
+    EXPECT_NE(send(composition("apply")).text.find("\"subtype\":\"material\""), std::string::npos);
+    EXPECT_NE(send(material("Cihla")).text.find("\"subtype\":\"material\",\"data\":{\"name\": \"Cihla\"}}"),
+              std::string::npos);
+    // After a question the next message is classified afresh, whatever its kind.
+    handlers.composition = END;
+    EXPECT_EQ(send(composition("insert")).text, kOk);
+    EXPECT_EQ(handlers.compositions, 1);
+}
+
+TEST_F(AutomatonTest, QuestionNameEscapesControlCharacters) {
+    handlers.material = ASK;
+    std::string reply = send(material("a\\u0001b\\nc\\td\\u001f/")).text;
+    EXPECT_NE(reply.find("\"name\": \"a\\u0001b\\nc\\td\\u001F/\"}}"), std::string::npos) << reply;
+    rapidjson::Document parsed;
+    parsed.Parse(reply.c_str() + 9);
+    EXPECT_TRUE(parsed.IsObject());
+}
+
+TEST_F(AutomatonTest, QuestionWithoutANameFailsInTheSameStep) {
+    handlers.material = ASK;
+    Answer a = send("purejson|{\"type\":\"x\",\"data\":{\"nazev\":5}}");
+    EXPECT_FALSE(a.ok);
+    EXPECT_EQ(a.text, kFailed);
+    EXPECT_EQ(automaton.depth(), 1u);
+    EXPECT_TRUE(bound.sink.inOrder({"MATERIAL", "ASK", "onAskName", "FAIL"}));
+    // The next message is answered as its own.
+    handlers.material = END;
+    EXPECT_EQ(send(material()).text, kOk);
+}
+
+TEST_F(AutomatonTest, UnknownStateFailsTheStep) {
+    handlers.material = static_cast<AutomatonState>(1);
+    Answer a = send(material());
+    EXPECT_EQ(a.text, kFailed);
+    EXPECT_TRUE(bound.sink.inOrder({"MATERIAL", "DEFAULT - weird!", "FAIL"}));
+    handlers.material = static_cast<AutomatonState>(99);
+    EXPECT_EQ(send(material()).text, kFailed);
+    handlers.material = END;
+    EXPECT_EQ(send(material()).text, kOk);
+    EXPECT_EQ(automaton.topState(), IDDLE);
+}
+
+TEST_F(AutomatonTest, DownlinkIsCutAtTheLineLimit) {
+    std::string name(2000, 'n');
+    send(material(name.c_str()));
+    std::string downlink = bound.sink.texts().back();
+    EXPECT_EQ(downlink.size(), 511u);
+    EXPECT_EQ(downlink.rfind("Downlink: purejson|", 0), 0u);
+}
+
+TEST(DocumentStackFrame, MoveLeavesNullAndCopyIsDeep) {
+    rapidjson::Document d;
+    d.Parse("{\"a\":[1,2]}");
+    DocumentStackFrame moved(MATERIAL, std::move(d));
+    EXPECT_TRUE(d.IsNull());
+    DocumentStackFrame copy(moved);
+    moved.document["a"].PushBack(3, moved.document.GetAllocator());
+    EXPECT_EQ(copy.document["a"].Size(), 2u);
+    EXPECT_EQ(copy.state, MATERIAL);
+}
+
+}  // namespace

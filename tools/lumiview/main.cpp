@@ -1,0 +1,111 @@
+// Stand-in for the browser host program: connects to the pipe named by --pipe= and
+// replays a script of page messages, writing every reply to a transcript.
+//
+// Script (LUMIVIEW_SCRIPT or --script=): one message a line, sent without its line end;
+// an empty line sends an empty message. Directives: "@sleep MS", "@noconnect" (first
+// line: exit without connecting), "@@text" sends "@text".
+// Transcript (LUMIVIEW_TRANSCRIPT or --transcript=): one line per reply, its bytes up to
+// the NUL. LUMIVIEW_ARGS_FILE, when set, receives the command line's words, one a line.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/os.h"
+
+namespace {
+
+std::string switchValue(int argc, char** argv, const char* name) {
+    size_t length = std::strlen(name);
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], name, length) == 0) return argv[i] + length;
+    return "";
+}
+
+std::string setting(int argc, char** argv, const char* switchName, const char* variable) {
+    std::string value = switchValue(argc, argv, switchName);
+    return value.empty() ? platform::environmentVariable(variable) : value;
+}
+
+std::vector<std::string> readLines(const std::string& path) {
+    std::vector<std::string> lines;
+    std::ifstream in(path, std::ios::binary);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// Connects, retrying for a few seconds while the server is not yet there or busy.
+platform::Pipe connect(const std::string& name) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        if (platform::Pipe pipe = platform::openPipeClient(name)) return pipe;
+        platform::sleepMilliseconds(50);
+    }
+    return nullptr;
+}
+
+bool readReply(platform::Pipe pipe, std::string& reply) {
+    reply.clear();
+    std::vector<char> chunk(platform::kPipeBufferSize);
+    for (;;) {
+        uint32_t got = 0;
+        platform::ReadResult result =
+            platform::readPipe(pipe, chunk.data(), static_cast<uint32_t>(chunk.size()), &got);
+        if (result == platform::ReadResult::Failed) return false;
+        reply.append(chunk.data(), got);
+        if (result == platform::ReadResult::Complete) return true;
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string pipeName = switchValue(argc, argv, "--pipe=");
+    const std::string scriptPath = setting(argc, argv, "--script=", "LUMIVIEW_SCRIPT");
+    const std::string transcriptPath = setting(argc, argv, "--transcript=", "LUMIVIEW_TRANSCRIPT");
+    const std::string argsPath = platform::environmentVariable("LUMIVIEW_ARGS_FILE");
+    if (!argsPath.empty()) {
+        std::ofstream args(argsPath, std::ios::binary);
+        for (int i = 1; i < argc; ++i) args << argv[i] << '\n';
+    }
+    if (pipeName.empty()) {
+        std::fprintf(stderr, "lumiview: no --pipe= on the command line\n");
+        return 2;
+    }
+
+    std::vector<std::string> script = scriptPath.empty() ? std::vector<std::string>()
+                                                         : readLines(scriptPath);
+    if (!script.empty() && script.front() == "@noconnect") return 0;
+    std::ofstream transcript;
+    if (!transcriptPath.empty()) transcript.open(transcriptPath, std::ios::binary);
+
+    platform::Pipe pipe = nullptr;
+    int status = 0;
+    for (const std::string& line : script) {
+        if (line.rfind("@sleep ", 0) == 0) {
+            platform::sleepMilliseconds(static_cast<uint32_t>(std::strtoul(line.c_str() + 7, nullptr, 10)));
+            continue;
+        }
+        std::string message = line.rfind("@@", 0) == 0 ? line.substr(1) : line;
+        if (!pipe && !(pipe = connect(pipeName))) {
+            std::fprintf(stderr, "lumiview: cannot open pipe %s\n", pipeName.c_str());
+            return 1;
+        }
+        uint32_t written = 0;
+        std::string reply;
+        if (!platform::writePipe(pipe, message.data(), static_cast<uint32_t>(message.size()), &written) ||
+            !readReply(pipe, reply)) {
+            status = 1;  // the server ended the dialogue
+            break;
+        }
+        transcript << reply.substr(0, reply.find('\0')) << '\n';
+        transcript.flush();
+    }
+    if (!pipe) pipe = connect(pipeName);
+    platform::closePipe(pipe);
+    return status;
+}
