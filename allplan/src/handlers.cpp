@@ -1,0 +1,55 @@
+#include "handlers.h"
+
+#include <exception>
+
+#include "allplan/noi_base.h"
+#include "log.h"
+
+// The composition and material handlers answer FAIL until their own code lands.
+AutomatonState onComposition(CommunicationAutomaton&, rapidjson::Document&, Keeper&) { return FAIL; }
+
+AutomatonState onApply(CommunicationAutomaton& automaton, rapidjson::Document& document) {
+    AutomatonState state = onComposition(automaton, document, GlobalKeeper());
+    LogFormat("Applying");
+    return state == FAIL || state == ASK ? state : END;
+}
+
+AutomatonState parseMaterial(CommunicationAutomaton&, rapidjson::Document&, std::string&, LayerRecord&) {
+    return FAIL;
+}
+
+AutomatonState failFromCurrentException() {
+    try {
+        throw;
+    } catch (const InvalidUtf8Text&) {
+        LogFormat("Error: a text of the page is not valid UTF-8.");
+    } catch (const std::exception& e) {
+        LogFormat("Error: the handler failed: %s", e.what());
+    } catch (CNOI_AppException* e) {
+        LogMessage(L"Error: the handler failed: " + e->PrintReport());
+        delete e;
+    } catch (...) {
+        LogFormat("Error: the handler failed.");
+    }
+    return FAIL;
+}
+
+AutomatonState AllplanHandlers::onComposition(CommunicationAutomaton& automaton,
+                                              rapidjson::Document& document) {
+    return runGuarded([&] {
+        Keeper scratch;
+        return ::onComposition(automaton, document, scratch);
+    });
+}
+
+AutomatonState AllplanHandlers::onApply(CommunicationAutomaton& automaton, rapidjson::Document& document) {
+    return runGuarded([&] { return ::onApply(automaton, document); });
+}
+
+AutomatonState AllplanHandlers::parseMaterial(CommunicationAutomaton& automaton,
+                                              rapidjson::Document& document, std::string& reply) {
+    return runGuarded([&] {
+        LayerRecord scratch;
+        return ::parseMaterial(automaton, document, reply, scratch);
+    });
+}

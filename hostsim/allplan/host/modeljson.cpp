@@ -1,0 +1,429 @@
+#include "modeljson.h"
+
+#include <map>
+
+#include "allplan/hoststate.h"
+#include "allplan/noi_arch.h"
+#include "text.h"
+
+namespace allplanhost {
+
+namespace {
+
+using rapidjson::Value;
+
+struct ModelError {
+    std::string text;
+};
+
+std::wstring wideMember(const Value& v, const char* name, const std::wstring& fallback = L"") {
+    auto m = v.FindMember(name);
+    return m != v.MemberEnd() && m->value.IsString() ? fromUtf8(m->value.GetString()) : fallback;
+}
+int intMember(const Value& v, const char* name, int fallback) {
+    auto m = v.FindMember(name);
+    return m != v.MemberEnd() && m->value.IsInt() ? m->value.GetInt() : fallback;
+}
+double doubleMember(const Value& v, const char* name, double fallback) {
+    auto m = v.FindMember(name);
+    return m != v.MemberEnd() && m->value.IsNumber() ? m->value.GetDouble() : fallback;
+}
+const Value* member(const Value& v, const char* name) {
+    auto m = v.FindMember(name);
+    return m != v.MemberEnd() ? &m->value : nullptr;
+}
+
+// ---- reading ----------------------------------------------------------------------------
+
+CNOI_SmartPtr<CNOI_FreeAttribute> readAttribute(const Value& a) {
+    if (!a.IsObject() || !a.HasMember("number") || !a["number"].IsInt())
+        throw ModelError{"a free attribute needs an integer \"number\""};
+    int number = a["number"].GetInt();
+    std::string kind = a.HasMember("kind") && a["kind"].IsString() ? a["kind"].GetString() : "";
+    const Value* value = member(a, "value");
+    if (kind == "int" && value && value->IsInt())
+        return CNOI_FreeIntAttribute::CreateObj(number, value->GetInt());
+    if (kind == "enum" && value && value->IsInt())
+        return CNOI_FreeEnumAttribute::CreateObj(number, value->GetInt());
+    if (kind == "double" && value && value->IsNumber())
+        return CNOI_FreeDoubleAttribute::CreateObj(number, value->GetDouble());
+    if (kind == "string" && value && value->IsString())
+        return CNOI_FreeStringAttribute::CreateObj(number, fromUtf8(value->GetString()));
+    throw ModelError{"free attribute " + std::to_string(number) +
+                     ": \"kind\" int, enum, double or string with a matching \"value\""};
+}
+
+CNOI_SmartPtr<CNOI_FreeAttributesStyle> readFreeAttributes(const Value& sets) {
+    if (sets.IsNull()) return nullptr;
+    if (!sets.IsArray()) throw ModelError{"\"freeAttributes\" is an array of sets or null"};
+    CNOI_FreeAttributeSetList list;
+    for (const Value& s : sets.GetArray()) {
+        if (!s.IsObject()) throw ModelError{"a free-attribute set is an object"};
+        auto set = CNOI_FreeAttributeSet::CreateObj();
+        set->LayerNumber(intMember(s, "layerNumber", 0));
+        set->MacroType(static_cast<unsigned>(intMember(s, "macroType", 0)));
+        set->ProgramType(intMember(s, "programType", 0));
+        set->AttrCategory(intMember(s, "attrCategory", 0));
+        CNOI_FreeAttributeList attributes;
+        if (const Value* a = member(s, "attributes")) {
+            if (!a->IsArray()) throw ModelError{"\"attributes\" is an array"};
+            for (const Value& entry : a->GetArray()) attributes.push_back(readAttribute(entry));
+        }
+        set->SetAttributes(attributes);
+        list.push_back(set);
+    }
+    auto style = CNOI_FreeAttributesStyle::CreateObj();
+    style->SetAttributeSets(list);
+    return style;
+}
+
+void readCommonStyle(const Value& v, CNOI_CommonStyle& s) {
+    s.Pen(intMember(v, "pen", s.Pen()));
+    s.Stroke(intMember(v, "stroke", s.Stroke()));
+    s.Layer(intMember(v, "layer", s.Layer()));
+    s.Color(intMember(v, "color", s.Color()));
+}
+
+void readLevel(const Value& v, CNOI_HeightDefinitionLevelStyle& level) {
+    auto r = level.RelationToPlane();
+    r->OffsetValue(doubleMember(v, "offset", 0.0));
+    r->HeightReferenceMeaning(CNOI_EnumHeightMeaning(intMember(v, "meaning", 0)));
+    r->HeightMeasureMethod(CNOI_EnumHeightMeasureMethod(intMember(v, "method", 0)));
+    if (const Value* p = member(v, "planeCutting"); p && p->IsObject()) {
+        auto rule = CNOI_PlaneCuttingRuleStyle::CreateObj();
+        rule->MaxHeight(doubleMember(*p, "maxHeight", 0.0));
+        rule->ElementToPlaneModelling(CNOI_EnumElementToPlaneModeling(intMember(*p, "modelling", 0)));
+        level.PlaneCuttingRule(rule);
+    }
+}
+
+void readMaterialStyles(const Value& v, CNOI_ArchMaterialObject& o) {
+    if (const Value* a = member(v, "areaPaint"); a && a->IsObject()) {
+        auto s = o.GetAreaPaintStyle();
+        s->Id(static_cast<unsigned>(intMember(*a, "id", 0)));
+        s->BackgroundColorId(static_cast<unsigned>(intMember(*a, "backgroundColorId", 0)));
+        s->AreaPaintStyleFlag(CNOI_EnumAreaPaintStyleFlag(intMember(*a, "flag", 0)));
+    }
+    if (const Value* a = member(v, "architecture")) {
+        if (a->IsNull()) {
+            o.SetArchitectureStyle(nullptr);
+        } else if (a->IsObject()) {
+            auto s = o.GetArchitectureStyle();
+            s->Material(wideMember(*a, "material"));
+            s->BillingCategory(intMember(*a, "billingCategory", 0));
+            s->Craft(intMember(*a, "craft", 0));
+            s->Priority(intMember(*a, "priority", 0));
+        }
+    }
+}
+
+CNOI_SmartPtr<CNOI_DBObject> readObject(const Value& v);
+
+CNOI_SmartPtr<CNOI_DBObject> makeObject(const std::string& cls) {
+    if (cls == "CNOI_ArchWall") return CNOI_ArchWall::CreateObj();
+    if (cls == "CNOI_ArchWallLayer") return new CNOI_ArchWallLayer;
+    if (cls == "CNOI_ArchRoom") return CNOI_ArchRoom::CreateObj();
+    if (cls == "CNOI_ArchRoofSlab") return CNOI_ArchRoofSlab::CreateObj();
+    if (cls == "CNOI_ArchCeilingSurface") return CNOI_ArchCeilingSurface::CreateObj();
+    if (cls == "CNOI_ArchFloorSurface") return CNOI_ArchFloorSurface::CreateObj();
+    if (cls == "CNOI_ArchVerticalSurface") return CNOI_ArchVerticalSurface::CreateObj();
+    throw ModelError{"unknown object class \"" + cls + "\""};
+}
+
+CNOI_SmartPtr<CNOI_DBObject> readObject(const Value& v) {
+    if (!v.IsObject() || !v.HasMember("class") || !v["class"].IsString())
+        throw ModelError{"a model object needs a \"class\" string"};
+    CNOI_SmartPtr<CNOI_DBObject> o = makeObject(v["class"].GetString());
+    if (const Value* id = member(v, "id"); id && id->IsUint()) {
+        o->SetElementId(id->GetUint());
+        if (id->GetUint() >= State().nextElementId) State().nextElementId = id->GetUint() + 1;
+    }
+    if (const Value* a = member(v, "active"); a && a->IsBool()) o->SetActive(a->GetBool());
+    if (const Value* c = member(v, "commonStyle"); c && c->IsObject()) readCommonStyle(*c, *o->GetCommonStyle());
+    if (const Value* f = member(v, "freeAttributes")) o->SetFreeAttributesStyle(readFreeAttributes(*f));
+    if (const Value* g = member(v, "geometry"); g && g->IsArray()) {
+        auto geometry = CNOI_Geometry::CreateObj();
+        for (const Value& p : g->GetArray())
+            if (p.IsArray() && p.Size() >= 2 && p[0].IsNumber() && p[1].IsNumber())
+                geometry->points.push_back(
+                    {p[0].GetDouble(), p[1].GetDouble(), p.Size() > 2 && p[2].IsNumber() ? p[2].GetDouble() : 0.0});
+        o->SetGeometry(geometry);
+    }
+    if (auto* m = dynamic_cast<CNOI_ArchMaterialObject*>(o.get())) readMaterialStyles(v, *m);
+    if (auto* layer = dynamic_cast<CNOI_ArchWallLayer*>(o.get())) {
+        layer->LayerStyle()->Depth(doubleMember(v, "depth", 0.0));
+        layer->ConnectorStyle()->Interaction(CNOI_EnumInteractionMode(intMember(v, "interaction", 0)));
+        if (const Value* h = member(v, "heightDefinition"); h && h->IsObject()) {
+            auto style = layer->GetHeightDefinitionStyle();
+            for (const char* which : {"top", "bottom"}) {
+                const Value* l = member(*h, which);
+                if (!l || !l->IsObject()) continue;
+                auto level = CNOI_HeightDefinitionLevelStyle::CreateObj();
+                readLevel(*l, *level);
+                if (which[0] == 't') style->TopLevel(level); else style->BottomLevel(level);
+            }
+        }
+    }
+    if (auto* slab = dynamic_cast<CNOI_ArchRoofSlab*>(o.get())) {
+        slab->Style()->Thickness(doubleMember(v, "thickness", 0.0));
+        slab->Style()->BottomEnding(intMember(v, "bottomEnding", 0));
+        slab->Style()->TopEnding(intMember(v, "topEnding", 0));
+    }
+    if (auto* wall = dynamic_cast<CNOI_ArchWall*>(o.get())) {
+        if (const Value* l = member(v, "layers"); l && l->IsArray()) {
+            CNOI_ArchWallLayerList layers;
+            for (const Value& entry : l->GetArray()) {
+                auto layer = CNOI_DynamicCast<CNOI_ArchWallLayer>(readObject(entry));
+                if (!layer) throw ModelError{"a wall's \"layers\" hold CNOI_ArchWallLayer objects"};
+                layers.push_back(layer);
+            }
+            wall->SetWallLayers(layers);
+        }
+    }
+    if (const Value* owned = member(v, "owned"); owned && owned->IsArray())
+        for (const Value& entry : owned->GetArray()) o->AddOwnedObject(readObject(entry));
+    return o;
+}
+
+// ---- writing ----------------------------------------------------------------------------
+
+void key(JsonWriter& out, const char* name) { out.Key(name); }
+void text(JsonWriter& out, const std::wstring& value) {
+    std::string bytes = toUtf8(value);
+    out.String(bytes.c_str(), static_cast<rapidjson::SizeType>(bytes.size()));
+}
+
+void writeFreeAttributes(JsonWriter& out, const CNOI_SmartPtr<CNOI_FreeAttributesStyle>& style) {
+    if (!style) {
+        out.Null();
+        return;
+    }
+    out.StartArray();
+    for (const auto& set : style->GetAttributeSets()) {
+        if (!set) {
+            out.Null();
+            continue;
+        }
+        out.StartObject();
+        key(out, "layerNumber"); out.Int(set->LayerNumber());
+        key(out, "macroType"); out.Uint(set->MacroType());
+        key(out, "programType"); out.Int(set->ProgramType());
+        key(out, "attrCategory"); out.Int(set->AttrCategory());
+        key(out, "attributes");
+        out.StartArray();
+        for (const auto& a : set->GetAllAttributes()) {
+            out.StartObject();
+            key(out, "number"); out.Int(a->Number());
+            key(out, "kind");
+            switch (a->GetKind()) {
+                case CNOI_FreeAttribute::Kind::Int:
+                    out.String("int"); key(out, "value");
+                    out.Int(static_cast<const CNOI_FreeIntAttribute&>(*a).Value());
+                    break;
+                case CNOI_FreeAttribute::Kind::Enum:
+                    out.String("enum"); key(out, "value");
+                    out.Int(static_cast<const CNOI_FreeEnumAttribute&>(*a).Value());
+                    break;
+                case CNOI_FreeAttribute::Kind::Double:
+                    out.String("double"); key(out, "value");
+                    out.Double(static_cast<const CNOI_FreeDoubleAttribute&>(*a).Value());
+                    break;
+                case CNOI_FreeAttribute::Kind::String:
+                    out.String("string"); key(out, "value");
+                    text(out, static_cast<const CNOI_FreeStringAttribute&>(*a).Value());
+                    break;
+            }
+            out.EndObject();
+        }
+        out.EndArray();
+        out.EndObject();
+    }
+    out.EndArray();
+}
+
+void writeLevel(JsonWriter& out, const CNOI_SmartPtr<CNOI_HeightDefinitionLevelStyle>& level) {
+    if (!level) {
+        out.Null();
+        return;
+    }
+    out.StartObject();
+    if (auto r = level->RelationToPlane()) {
+        key(out, "offset"); out.Double(r->OffsetValue());
+        key(out, "meaning"); out.Int(r->HeightReferenceMeaning().GetValue());
+        key(out, "method"); out.Int(r->HeightMeasureMethod().GetValue());
+    }
+    key(out, "planeCutting");
+    if (auto rule = level->PlaneCuttingRule()) {
+        out.StartObject();
+        key(out, "maxHeight"); out.Double(rule->MaxHeight());
+        key(out, "modelling"); out.Int(rule->ElementToPlaneModelling().GetValue());
+        out.EndObject();
+    } else {
+        out.Null();
+    }
+    out.EndObject();
+}
+
+void writeObject(JsonWriter& out, const CNOI_SmartPtr<CNOI_DBObject>& o) {
+    if (!o) {
+        out.Null();
+        return;
+    }
+    out.StartObject();
+    key(out, "class"); text(out, o->GetNOIClassName());
+    key(out, "id"); out.Uint(o->GetNOI_UUID().ElementId());
+    key(out, "active"); out.Bool(o->IsActive());
+    key(out, "writes"); out.Int(o->WriteCount());
+    key(out, "updates"); out.Int(o->UpdateCount());
+    key(out, "commonStyle");
+    if (auto c = o->GetCommonStyle()) {
+        out.StartObject();
+        key(out, "pen"); out.Int(c->Pen());
+        key(out, "stroke"); out.Int(c->Stroke());
+        key(out, "layer"); out.Int(c->Layer());
+        key(out, "color"); out.Int(c->Color());
+        key(out, "initialised"); out.Bool(c->Initialised());
+        out.EndObject();
+    } else {
+        out.Null();
+    }
+    key(out, "geometry");
+    out.StartArray();
+    if (auto g = o->GetGeometry())
+        for (const auto& p : g->points) {
+            out.StartArray(); out.Double(p.x); out.Double(p.y); out.Double(p.z); out.EndArray();
+        }
+    out.EndArray();
+    key(out, "freeAttributes"); writeFreeAttributes(out, o->GetFreeAttributesStyle());
+    if (auto* m = dynamic_cast<const CNOI_ArchMaterialObject*>(o.get())) {
+        key(out, "areaPaint");
+        if (auto a = m->GetAreaPaintStyle()) {
+            out.StartObject();
+            key(out, "id"); out.Uint(a->Id());
+            key(out, "backgroundColorId"); out.Uint(a->BackgroundColorId());
+            key(out, "flag"); out.Int(a->AreaPaintStyleFlag().GetValue());
+            out.EndObject();
+        } else {
+            out.Null();
+        }
+        key(out, "architecture");
+        if (auto a = m->GetArchitectureStyle()) {
+            out.StartObject();
+            key(out, "material"); text(out, a->Material());
+            key(out, "billingCategory"); out.Int(a->BillingCategory());
+            key(out, "craft"); out.Int(a->Craft());
+            key(out, "priority"); out.Int(a->Priority());
+            out.EndObject();
+        } else {
+            out.Null();
+        }
+    }
+    if (auto* layer = dynamic_cast<const CNOI_ArchWallLayer*>(o.get())) {
+        key(out, "depth"); out.Double(layer->LayerStyle()->Depth());
+        key(out, "interaction"); out.Int(layer->ConnectorStyle()->Interaction().GetValue());
+        key(out, "heightDefinition");
+        if (auto h = layer->GetHeightDefinitionStyle()) {
+            out.StartObject();
+            key(out, "top"); writeLevel(out, h->TopLevel());
+            key(out, "bottom"); writeLevel(out, h->BottomLevel());
+            out.EndObject();
+        } else {
+            out.Null();
+        }
+    }
+    if (auto* slab = dynamic_cast<const CNOI_ArchRoofSlab*>(o.get())) {
+        key(out, "thickness"); out.Double(slab->Style()->Thickness());
+        key(out, "bottomEnding"); out.Int(slab->Style()->BottomEnding());
+        key(out, "topEnding"); out.Int(slab->Style()->TopEnding());
+    }
+    if (auto* wall = dynamic_cast<const CNOI_ArchWall*>(o.get())) {
+        key(out, "layers");
+        out.StartArray();
+        for (const auto& l : wall->GetWallLayers()) writeObject(out, l);
+        out.EndArray();
+    }
+    key(out, "owned");
+    out.StartArray();
+    for (const auto& owned : o->GetOwnedObjects()) writeObject(out, owned);
+    out.EndArray();
+    out.EndObject();
+}
+
+}  // namespace
+
+bool readModel(const Value& model, std::string& error) {
+    try {
+        if (!model.IsObject()) throw ModelError{"\"model\" is an object"};
+        HostState& s = State();
+        s.documentFileName = wideMember(model, "document", s.documentFileName);
+        if (const Value* objects = member(model, "objects")) {
+            if (!objects->IsArray()) throw ModelError{"\"objects\" is an array"};
+            for (const Value& v : objects->GetArray()) s.objects.push_back(readObject(v));
+        }
+        return true;
+    } catch (const ModelError& e) {
+        error = e.text;
+        return false;
+    }
+}
+
+void writeModel(JsonWriter& out) {
+    const HostState& s = State();
+    out.StartObject();
+    key(out, "document"); text(out, s.documentFileName);
+    key(out, "favoriteFolder"); text(out, s.favoriteProjectPath);
+    key(out, "objects");
+    out.StartArray();
+    for (const auto& o : s.objects) writeObject(out, o);
+    out.EndArray();
+    out.EndObject();
+}
+
+void writeRecords(JsonWriter& out) {
+    const HostState& s = State();
+    key(out, "messageBoxes");
+    out.StartArray();
+    for (const auto& b : s.messageBoxes) {
+        out.StartObject();
+        key(out, "text"); text(out, b.text);
+        key(out, "type"); out.Uint(b.type);
+        key(out, "helpId"); out.Uint(b.helpId);
+        out.EndObject();
+    }
+    out.EndArray();
+    key(out, "errorDialogs");
+    out.StartArray();
+    for (const auto& d : s.errorDialogs) {
+        out.StartObject();
+        key(out, "appName"); text(out, d.appName);
+        key(out, "text"); text(out, d.text);
+        key(out, "report"); text(out, d.report);
+        key(out, "resourceModule"); text(out, d.resourceModule);
+        out.EndObject();
+    }
+    out.EndArray();
+    key(out, "inputFunctions");
+    out.StartArray();
+    for (const auto& f : s.inputFunctions) out.String(f.c_str());
+    out.EndArray();
+    key(out, "selectionPrompts");
+    out.StartArray();
+    for (const auto& p : s.selectionPrompts) text(out, p);
+    out.EndArray();
+    key(out, "database");
+    out.StartObject();
+    key(out, "opened"); out.Int(s.databasesOpened);
+    key(out, "closed"); out.Int(s.databasesClosed);
+    key(out, "emptyCloses"); out.Int(s.emptyCloses);
+    key(out, "transactionsStarted"); out.Int(s.transactionsStarted);
+    key(out, "commits"); out.Int(s.commits);
+    key(out, "aborts"); out.Int(s.aborts);
+    key(out, "objectsWritten"); out.Int(s.objectsWritten);
+    out.EndObject();
+    key(out, "lifecycle");
+    out.StartArray();
+    for (const auto& l : s.lifecycle) out.String(l.c_str());
+    out.EndArray();
+}
+
+}  // namespace allplanhost

@@ -1,0 +1,18 @@
+// Runs a scenario: loads the plug-in, builds the model, passes the steps through the
+// plug-in's exports and gives the whole host state as JSON.
+#pragma once
+
+#include <string>
+
+namespace allplanhost {
+
+struct ScenarioOptions {
+    std::string pluginPath;   // the plug-in library to load
+    std::string browserPath;  // the stand-in browser, copied into the install folder
+};
+
+// False with error set when the scenario is not understood or the plug-in does not load.
+bool runScenario(const std::string& scenarioJson, const ScenarioOptions& options,
+                 std::string& stateJson, std::string& error);
+
+}  // namespace allplanhost

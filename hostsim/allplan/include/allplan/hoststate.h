@@ -1,0 +1,69 @@
+// The simulated host's own state: the drawing's model, what the plug-in showed or
+// asked for, and switches that make host operations fail. Used by the host program and
+// the tests; the plug-in reaches it only through the API classes.
+#pragma once
+
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "allplan/hostapi.h"
+#include "allplan/ifw_input.h"
+#include "allplan/mfc.h"
+#include "allplan/noi_arch.h"
+
+namespace allplanhost {
+
+struct MessageBoxRecord {
+    std::wstring text;
+    UINT type;
+    UINT helpId;
+};
+
+struct ErrorDialogRecord {
+    std::wstring appName, text, report, resourceModule;
+};
+
+struct HostState {
+    // ---- the model ----
+    std::wstring documentFileName = L"Drawing1.ndw";
+    std::wstring favoriteProjectPath;   // ends with a separator
+    CNOI_DBObjectList objects;          // the drawing's top-level objects, in order
+    uint32_t nextElementId = 1;
+
+    // ---- records ----
+    std::vector<MessageBoxRecord> messageBoxes;
+    std::vector<ErrorDialogRecord> errorDialogs;
+    std::vector<std::string> lifecycle;      // class library and framework steps
+    std::vector<std::string> inputFunctions;  // "set <name>", "exit <name>", "end <name>"
+    std::vector<std::wstring> selectionPrompts;
+    int databasesOpened = 0, databasesClosed = 0, emptyCloses = 0;
+    int transactionsStarted = 0, commits = 0, aborts = 0;
+    int objectsWritten = 0;
+
+    // ---- the framework ----
+    Allplan::IFW::Input::BaseInteractorInput* interactorInput = nullptr;
+    std::wstring currentResourceModule;
+    BOOL preTranslateResult = FALSE;
+    // Host operations named here raise the host's error: "openActiveDatabase",
+    // "openDatabase", "closeDatabase", "startTransaction", "commit", "writeObject",
+    // "selectObjectsByActiveFlag", "createWallLayer", "createRoofSlab";
+    // "preTranslateMessage" raises a class-library exception.
+    std::set<std::string> failingOperations;
+
+    // Called after every lifecycle record (tests watch the order of steps).
+    std::function<void(const std::string&)> onLifecycle;
+};
+
+// The one state of the process.
+ALLPLANHOST_API HostState& State();
+// Empties the model and the records (the interactor input stays).
+ALLPLANHOST_API void ResetState();
+// Raises the host's error when the operation is switched to fail.
+ALLPLANHOST_API void MayFail(const char* operation);
+
+// Host-side delivery of the messages the framework sends.
+ALLPLANHOST_API void EndCurrentInputFunction(const char* why);
+
+}  // namespace allplanhost
