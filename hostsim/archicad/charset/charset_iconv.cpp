@@ -1,0 +1,93 @@
+// POSIX conversions through iconv.
+#include <iconv.h>
+
+#include <cerrno>
+#include <string>
+
+#include "charset.h"
+
+namespace charset {
+namespace {
+
+std::string iconvName(GSCharCode code) {
+    const unsigned page = codePage(code);
+    if (page == 65001) return "UTF-8";
+    if (page == 0) return "";
+    return "CP" + std::to_string(page);
+}
+
+class Converter {
+public:
+    Converter(const std::string& to, const std::string& from)
+        : cd_(to.empty() || from.empty() ? reinterpret_cast<iconv_t>(-1)
+                                         : iconv_open(to.c_str(), from.c_str())) {}
+    ~Converter() {
+        if (ok()) iconv_close(cd_);
+    }
+    bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+    // Converts as much as it can; false at an invalid or incomplete input sequence.
+    bool run(const char*& in, size_t& inLeft, std::string& out) {
+        char buffer[1024];
+        while (inLeft > 0) {
+            char* dst = buffer;
+            size_t dstLeft = sizeof buffer;
+            char* src = const_cast<char*>(in);
+            const size_t r = iconv(cd_, &src, &inLeft, &dst, &dstLeft);
+            out.append(buffer, sizeof buffer - dstLeft);
+            in = src;
+            if (r == static_cast<size_t>(-1) && errno != E2BIG) return false;
+        }
+        return true;
+    }
+
+private:
+    iconv_t cd_;
+};
+
+}  // namespace
+
+std::u16string decode(const char* bytes, size_t length, GSCharCode code) {
+    std::u16string result;
+    Converter converter("UTF-16LE", iconvName(code));
+    if (!converter.ok()) {
+        result.assign(length, u'\uFFFD');
+        return result;
+    }
+    std::string out;
+    const char* in = bytes;
+    size_t left = length;
+    while (!converter.run(in, left, out)) {
+        out.append("\xFD\xFF", 2);  // U+FFFD, little endian
+        ++in;
+        --left;
+    }
+    for (size_t i = 0; i + 1 < out.size(); i += 2) {
+        result.push_back(static_cast<char16_t>(static_cast<unsigned char>(out[i]) |
+                                               (static_cast<unsigned char>(out[i + 1]) << 8)));
+    }
+    return result;
+}
+
+std::string encode(const std::u16string& text, GSCharCode code) {
+    std::string result;
+    Converter converter(iconvName(code), "UTF-16LE");
+    if (!converter.ok()) return std::string(text.size(), '?');
+    std::string units;
+    units.reserve(text.size() * 2);
+    for (char16_t unit : text) {
+        units.push_back(static_cast<char>(unit & 0xFF));
+        units.push_back(static_cast<char>(unit >> 8));
+    }
+    const char* in = units.data();
+    size_t left = units.size();
+    while (!converter.run(in, left, result)) {
+        result.push_back('?');
+        // Skip one character: a surrogate pair counts as one.
+        const size_t skip = (left >= 4 && (static_cast<unsigned char>(in[1]) & 0xFC) == 0xD8) ? 4 : 2;
+        in += skip < left ? skip : left;
+        left -= skip < left ? skip : left;
+    }
+    return result;
+}
+
+}  // namespace charset

@@ -1,0 +1,163 @@
+// The simulated ArchiCAD host: its in-memory model and the function table that it
+// hands to the add-on.
+#pragma once
+
+#include <array>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "acapi/hosttable.h"
+
+namespace achost {
+
+constexpr size_t kDefBlockCount = 11;
+
+struct HostAttribute {
+    API_Attribute record{};  // the host's copy; texts and name are kept below
+    std::string name;        // UTF-8
+    bool deleted = false;
+    std::u16string bmId, bmManufacturer, bmDescription;  // building materials
+    std::array<std::vector<char>, kDefBlockCount> blocks;  // definition handles' bytes
+};
+
+struct HostIfcAttribute {
+    std::string name, type, value;  // UTF-8
+    bool hasValue = false;
+};
+
+struct HostIfcProperty {
+    std::string set, name, valueType;  // UTF-8
+    Int32 propertyType = 0;
+    Int32 primitiveType = 0;
+    Int64 intValue = 0;
+    double doubleValue = 0;
+    bool boolValue = false;
+    std::string stringValue;
+};
+
+struct HostElement {
+    API_Element record{};
+    bool deleted = false;
+    bool unreadable = false;  // Element_Get fails for it (a locked or damaged element)
+    API_Guid database{};      // the database that holds it
+    int changes = 0;
+    std::vector<HostIfcAttribute> ifcAttributes;
+    std::vector<HostIfcProperty> ifcProperties;
+};
+
+struct HostDatabase {
+    API_DatabaseInfo info{};
+};
+
+struct MenuRegistration {
+    short id;
+    std::vector<std::string> texts;  // UTF-8; empty with hasResource false
+    bool hasResource;
+    short prompt;
+    Int32 position;
+    Int32 flags;
+    GSErrCode result;
+};
+
+struct HandlerInstallation {
+    short id;
+    APIMenuCommandProc handler;
+    GSErrCode result;
+};
+
+struct UndoStep {
+    std::string name;
+    GSErrCode result;
+};
+
+struct AlertRecord {
+    short type;
+    std::string title, largeText, smallText;
+    std::vector<std::string> buttons;
+    short answer;
+    bool scripted;
+};
+
+class HostModel {
+public:
+    HostModel();
+    ~HostModel();
+
+    // The one host of the process (the table's functions reach it through this).
+    static HostModel& current();
+
+    const ACAPI_HostTable& table() const { return table_; }
+
+    // settings
+    GSCharCode defaultCode = CC_EastEurope;
+    int hostVersion = 21;
+
+    // model
+    std::map<int, std::vector<HostAttribute>> attributes;  // by type; index = position + 1
+    std::vector<HostElement> elements;
+    std::vector<API_Guid> selection;
+    std::vector<HostDatabase> databases;  // databases[0] is the floor plan
+    API_Guid currentDatabase{};
+    bool hasPreferences = false;
+    Int32 preferencesVersion = 0;
+    std::vector<char> preferences;
+
+    // what the host recorded
+    std::vector<MenuRegistration> menus;
+    std::vector<HandlerInstallation> handlers;
+    std::vector<UndoStep> undoSteps;
+    std::vector<AlertRecord> alerts;
+    std::vector<short> alertAnswers;  // scripted, taken in order
+    std::vector<std::string> threads;
+    int beeps = 0;
+
+    // debug output (bytes in the default character code); thread-safe
+    void appendDebug(const char* text);
+    std::string debugText() const;
+
+    // memory manager
+    GSHandle allocateHandle(GSSize size, bool clear);
+    GSHandle reallocHandle(GSHandle handle, GSSize size);
+    GSSize handleSize(GSConstHandle handle) const;
+    void killHandle(GSHandle handle);
+    GSPtr allocatePtr(GSSize size, bool clear);
+    void killPtr(GSPtr pointer);
+    size_t liveHandles() const;
+    size_t livePointers() const;
+
+    // lookups
+    HostAttribute* attribute(int type, Int32 index);
+    HostAttribute* attributeByName(int type, const std::string& utf8Name);
+    HostElement* element(const API_Guid& guid);
+    HostDatabase* database(const API_Guid& guid);
+    API_Guid newGuid();
+
+    // the installed handler of a menu id; nullptr when none
+    APIMenuCommandProc handlerOf(short id) const;
+
+    bool inUndoScope = false;
+
+private:
+    struct Block {
+        char* data;
+        GSSize size;
+    };
+    ACAPI_HostTable table_{};
+    mutable std::mutex memoryMutex_;
+    std::map<GSConstHandle, Block*> handles_;
+    std::map<const char*, GSSize> pointers_;
+    mutable std::mutex debugMutex_;
+    std::string debug_;
+    UInt32 guidCounter_ = 0;
+};
+
+// Text helpers of the host.
+std::string hostBytesToUtf8(const std::string& bytes);  // default character code to UTF-8
+std::string utf8ToHostBytes(const std::string& utf8);
+std::string toUtf8(const GS::UniString& text);
+GS::UniString fromUtf8(const std::string& utf8);
+
+}  // namespace achost

@@ -1,0 +1,24 @@
+// Runs a scenario (JSON) in the simulated ArchiCAD host and gives the host's state (JSON).
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace achost {
+
+struct RunOptions {
+    std::string addOnPath;    // the .apx to load; empty: ZunPlugin<version>_Release.apx in binaryFolder
+    std::string browserPath;  // the stand-in browser; empty: lumiview in binaryFolder
+    std::string binaryFolder; // the folder of the host program
+    bool keepTemporaryFiles = false;
+};
+
+class ScenarioError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Throws ScenarioError when the scenario is no valid scenario.
+std::string runScenario(const std::string& scenarioJson, const RunOptions& options);
+
+}  // namespace achost
