@@ -24,3 +24,10 @@ else()
 endif()
 add_library(deps::rapidjson ALIAS deps_rapidjson)
 add_library(deps::boost ALIAS deps_boost)
+
+# RapidJSON's SIMD scanning, one setting for every target (its templates must be alike in
+# every translation unit). Its aligned 16-byte reads may pass a string's end within the
+# same block, which the sanitizers report, so sanitizer and fuzzing builds go without.
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64" AND NOT VANTREL_SANITIZE AND NOT VANTREL_FUZZ)
+  add_compile_definitions(RAPIDJSON_SSE2)
+endif()

@@ -198,9 +198,16 @@ bool CommunicationAutomaton::processMessage(const char* text, size_t length, cha
     LinkLogMessage("==============================\n<<< incoming <<<");
     if (BoundBrowserLinkHost().log) LinkLogMessage(std::string(text, length).c_str());
 
+    // The text holds no NUL, so a terminated copy parses alike; the terminated form is the
+    // one the JSON library scans with SIMD. The spare bytes keep its aligned reads inside
+    // the allocation.
     rapidjson::Document incoming;
-    if (length < kPrefixLength ||
-        incoming.Parse(text + kPrefixLength, length - kPrefixLength).HasParseError() ||
+    std::string json;
+    if (length >= kPrefixLength) {
+        json.reserve(length - kPrefixLength + 16);
+        json.assign(text + kPrefixLength, length - kPrefixLength);
+    }
+    if (length < kPrefixLength || incoming.Parse(json.c_str()).HasParseError() ||
         !incoming.IsObject()) {
         LOG_STATE("Error: Invalid JSON have been recieved.");
         return false;

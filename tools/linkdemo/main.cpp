@@ -1,0 +1,131 @@
+// A browser-link session without a host program: the real launcher starts the stand-in
+// browser, which replays a script of page messages; a small in-memory catalogue plays
+// the host objects. Prints the dialogue, the log and the catalogue at the end.
+//
+//   linkdemo SCRIPT [LOG-FILE]
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "browserlink/browserlauncher.h"
+#include "browserlink/communicationautomaton.h"
+#include "browserlink/host.h"
+#include "browserlink/settings.h"
+#include "platform/os.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class PrintSink final : public LogSink {
+public:
+    explicit PrintSink(FILE* out) : out_(out) {}
+    void logInfo(const char* text, const char* file, int line) override {
+        std::fprintf(out_, "[info] %s (%s:%d)\n", text, fs::path(file).filename().string().c_str(), line);
+    }
+    void logMessage(const char*) override {}
+    void logLine(const char* text) override { std::fprintf(out_, "[line] %s\n", text); }
+
+private:
+    FILE* out_;
+};
+
+std::string text(const rapidjson::Value& object, const char* name) {
+    if (!object.IsObject()) return "";
+    auto it = object.FindMember(name);
+    return it != object.MemberEnd() && it->value.IsString() ? it->value.GetString() : "";
+}
+
+// The catalogue: names of materials and compositions, as a host would keep its objects.
+class CatalogueHandlers final : public HostHandlers {
+public:
+    std::map<std::string, std::string> objects;  // name -> kind
+
+    AutomatonState onComposition(CommunicationAutomaton&, rapidjson::Document& d) override {
+        return store(d, "composition");
+    }
+    AutomatonState onApply(CommunicationAutomaton&, rapidjson::Document& d) override {
+        std::string name = text(d["data"], "nazev");
+        if (name.empty()) return FAIL;
+        objects[name] = "composition (applied)";
+        return END;
+    }
+    AutomatonState parseMaterial(CommunicationAutomaton&, rapidjson::Document& d, std::string&) override {
+        return store(d, "material");
+    }
+
+private:
+    AutomatonState store(rapidjson::Document& d, const char* kind) {
+        std::string name = text(d["data"], "nazev");
+        if (name.empty()) return FAIL;
+        std::string action = d.HasMember("options") ? text(d["options"], "action") : "";
+        if (objects.count(name) && action.empty()) return ASK;
+        if (objects.count(name) && action == "createUniqueName") {
+            int n = 1;
+            while (objects.count(name + " [" + std::to_string(n) + "]")) ++n;
+            name += " [" + std::to_string(n) + "]";
+        }
+        objects[name] = kind;
+        return END;
+    }
+};
+
+std::vector<std::string> readLines(const std::string& path) {
+    std::vector<std::string> lines;
+    std::ifstream in(path, std::ios::binary);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: linkdemo SCRIPT [LOG-FILE]\n");
+        return 2;
+    }
+    FILE* log = argc > 2 ? std::fopen(argv[2], "w") : stdout;
+    if (!log) return 2;
+
+    // A temporary installation with the stand-in browser beside this program.
+    fs::path here = fs::absolute(argv[0]).parent_path();
+    fs::path install = fs::temp_directory_path() / ("vantrel-demo-" + std::to_string(platform::currentProcessId()));
+    fs::create_directories(install);
+    const char* browser = fs::exists(here / "lumiview.exe") ? "lumiview.exe" : "lumiview";
+    fs::copy_file(here / browser, install / browser, fs::copy_options::overwrite_existing);
+    platform::setEnvironmentVariable("VANTREL_INSTALL_DIR", install.string());
+    platform::setEnvironmentVariable("LUMIVIEW_SCRIPT", fs::absolute(argv[1]).string());
+    platform::setEnvironmentVariable("LUMIVIEW_TRANSCRIPT", (install / "transcript.txt").string());
+
+    PrintSink sink(log);
+    BindBrowserLinkHost({&sink, nullptr, nullptr, "ac-conf", 21});
+    CatalogueHandlers handlers;
+    CommunicationAutomaton automaton(handlers);
+    BindCommunicationAutomaton(&automaton);
+
+    std::string line = FormatBrowserCommandLine({"archicad", 21, "rev1.77", "en", "0"});
+    std::printf("Browser command line:\n  %s\n\n", line.c_str());
+    int result = BrowserLauncher().run(line);
+
+    std::vector<std::string> sent;
+    for (const std::string& s : readLines(argv[1]))
+        if (s.empty() || s[0] != '@') sent.push_back(s);
+    std::vector<std::string> replies = readLines((install / "transcript.txt").string());
+    std::printf("\nDialogue (%zu messages, launcher result %d):\n", sent.size(), result);
+    for (size_t i = 0; i < sent.size(); ++i)
+        std::printf("  page  > %s\n  reply < %s\n", sent[i].c_str(),
+                    i < replies.size() ? (replies[i].empty() ? "(empty message)" : replies[i].c_str())
+                                       : "(none)");
+    std::printf("\nHost objects:\n");
+    for (const auto& [name, kind] : handlers.objects) std::printf("  %-28s %s\n", name.c_str(), kind.c_str());
+
+    BindCommunicationAutomaton(nullptr);
+    BindBrowserLinkHost({});
+    if (log != stdout) std::fclose(log);
+    std::error_code ignored;
+    fs::remove_all(install, ignored);
+    return result;
+}
