@@ -1,0 +1,404 @@
+// The add-on's menus, selection, command line and report functions against the
+// simulated host's function table in this process.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "BuildVersion.h"
+#include "Report.h"
+#include "ZunPlugin.h"
+#include "acapi/hosttable.h"
+#include "browserlink/browserlauncher.h"
+#include "browserlink/communicationautomaton.h"
+#include "browserlink/host.h"
+#include "browserlink/settings.h"
+#include "environment_set.h"
+#include "hostmodel.h"
+#include "platform/os.h"
+
+namespace {
+
+class AddOnTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_EQ(SetImportedFuncAddrs(&model.table()), NoError); }
+    void TearDown() override { SetImportedFuncAddrs(nullptr); }
+
+    std::string debug() const { return model.debugText(); }
+
+    API_Guid addWall(bool unreadable = false) {
+        achost::HostElement e;
+        e.record.header.typeID = API_WallID;
+        e.record.header.guid = model.newGuid();
+        e.unreadable = unreadable;
+        model.elements.push_back(e);
+        return e.record.header.guid;
+    }
+
+    achost::HostModel model;
+};
+
+Configuration configurationOf(const std::string& text) {
+    Configuration configuration;
+    std::istringstream in(text);
+    ParseConfiguration(in, configuration);
+    return configuration;
+}
+
+// ---- menus -------------------------------------------------------------------------------------
+
+struct Registration {
+    short id;
+    Int32 position;
+    APIMenuCommandProc handler;
+};
+
+struct MenuCase {
+    const char* name;
+    const char* configuration;
+    short offset;
+    std::vector<Registration> expected;
+};
+
+class MenuTable : public AddOnTest, public ::testing::WithParamInterface<MenuCase> {};
+
+TEST_P(MenuTable, RegistersAndInstallsInOrder) {
+    const MenuCase& c = GetParam();
+    const std::vector<MenuStep> plan = PlanMenus(configurationOf(c.configuration));
+    EXPECT_EQ(RegisterMenus(plan, c.offset), NoError);
+    InstallMenuHandlers(plan, c.offset);
+    ASSERT_EQ(model.menus.size(), c.expected.size());
+    ASSERT_EQ(model.handlers.size(), c.expected.size());
+    for (size_t i = 0; i < c.expected.size(); ++i) {
+        EXPECT_EQ(model.menus[i].id, c.expected[i].id) << i;
+        EXPECT_EQ(model.menus[i].position, c.expected[i].position) << i;
+        EXPECT_EQ(model.menus[i].result, NoError) << i;
+        EXPECT_EQ(model.handlers[i].id, c.expected[i].id) << i;
+        EXPECT_EQ(model.handlers[i].handler, c.expected[i].handler) << i;
+    }
+    EXPECT_EQ(debug(), "");
+}
+
+const APIMenuCommandProc kCommand = &MenuCommandHandler;
+const APIMenuCommandProc kAdditional = &AdditionalFunctionsMenuHandler;
+const APIMenuCommandProc kPartner = &PartnerSwMenuHandler;
+
+INSTANTIATE_TEST_SUITE_P(
+    Configurations, MenuTable,
+    ::testing::Values(
+        MenuCase{"NoConfiguration", "", 0, {}},
+        MenuCase{"BuildingLibraryInEnglish", "ResourceNo = 32500\n", 100,
+                 {{32600, 0, kCommand}, {32400, 0, kAdditional}}},
+        MenuCase{"PartnerBeforeItsSoftware", "ResourceNo = 32522,32501\n", 0,
+                 {{32501, 0, kCommand}, {32522, 0, kCommand}, {32398, 0, kPartner}}},
+        MenuCase{"PartnerSoftwareInEnglish", "ResourceNo = 32522\n", 100,
+                 {{32622, 0, kCommand}, {32498, 0, kPartner}}},
+        MenuCase{"IdsOutsideTheBlock", "ResourceNo = 499,32600,32499,23500\n", 0, {}},
+        MenuCase{"PropagateWithoutTheLibrary", "ResourceNo = 32517\nPropagateIFC = on\n", 0,
+                 {{32517, 0, kCommand}, {32300, 2, kAdditional}}},
+        MenuCase{"PropagateBesideTheLibraryOnce", "ResourceNo = 32500\nPropagateIFC = on\n", 0,
+                 {{32500, 0, kCommand}, {32300, 0, kAdditional}}},
+        MenuCase{"PropagateOffIsNotOn", "PropagateIFC = On\n", 0, {}},
+        MenuCase{"BrandStrategiesLast", "BrandStrategies = true\nResourceNo = 32527\nPropagateIFC = on\n",
+                 100, {{32627, 0, kCommand}, {32400, 2, kAdditional}, {32499, 0, kCommand}}}),
+    [](const ::testing::TestParamInfo<MenuCase>& info) { return info.param.name; });
+
+TEST_F(AddOnTest, IdWithoutResourceEndsTheRegistrationWithTheHostsError) {
+    const std::vector<MenuStep> plan = PlanMenus(configurationOf("ResourceNo = 32503,32502\n"));
+    EXPECT_EQ(RegisterMenus(plan, 0), APIERR_BADID);
+    ASSERT_EQ(model.menus.size(), 1u);  // 32502 failed; 32503 after it stays unregistered
+    EXPECT_EQ(model.menus[0].id, 32502);
+    EXPECT_FALSE(model.menus[0].hasResource);
+
+    InstallMenuHandlers(plan, 0);  // every installation is tried and logged
+    ASSERT_EQ(model.handlers.size(), 2u);
+    EXPECT_EQ(model.handlers[0].result, APIERR_BADID);
+    EXPECT_EQ(model.handlers[1].result, APIERR_BADID);
+    EXPECT_EQ(debug(),
+              "Attribute Test:: Initialize() ACAPI_Install_MenuHandler failed1\n"
+              "Attribute Test:: Initialize() ACAPI_Install_MenuHandler failed1\n");
+}
+
+TEST_F(AddOnTest, MenuResourcesKeepIdsIconsAndFlags) {
+    const std::vector<MenuStep> plan =
+        PlanMenus(configurationOf("ResourceNo = 32500,32503\nBrandStrategies = true\n"));
+    ASSERT_EQ(RegisterMenus(plan, 0), NoError);
+    ASSERT_EQ(model.menus.size(), 4u);
+    EXPECT_EQ(model.menus[1].texts,
+              (std::vector<std::string>{"VANTREL", "Doplnit negrafické informace^ES^EE^EW^EI^ED^EL^E3"}));
+    ASSERT_EQ(model.menus[2].texts.size(), 2u);  // 32503: partner name and its library
+    EXPECT_NE(model.menus[2].texts[1].find("^32503^ES^EE^EW^EI^ED^EL^E3"), std::string::npos);
+    ASSERT_EQ(model.menus[3].texts.size(), 9u);  // 32399: title, submenu, seven entries
+    EXPECT_EQ(model.menus[3].texts[1], "SW Vantrel");
+    for (int i = 0; i < 7; ++i) {
+        const std::string icon = "^" + std::to_string(32302 + i) + "^ES^EE^EW^EI^ED^EL^E3";
+        const std::string& entry = model.menus[3].texts[2 + i];
+        EXPECT_EQ(entry.substr(entry.size() - icon.size()), icon) << entry;
+    }
+}
+
+TEST_F(AddOnTest, CheckEnvironmentWritesTheNameAndDescription) {
+    API_EnvirParams envir;
+    EXPECT_EQ(CheckEnvironment(&envir), APIAddon_Normal);
+    // No configuration file here: the Czech resource 31000.
+    EXPECT_EQ(achost::toUtf8(envir.addOnInfo.name), "VANTREL BIM Plug-in");
+    EXPECT_NE(achost::toUtf8(envir.addOnInfo.description).find("VANTREL"), std::string::npos);
+}
+
+// ---- library command line ------------------------------------------------------------------
+
+TEST(LibraryCommandLine, CarriesVersionBuildLanguageAndGroup) {
+    const std::string prefix = "\"" + BrowserProgramPath() + "\"  --url=" + StartAddress() +
+                               "/www/bimplugin/?pluginapp=archicad&pluginappversion=21&os=windows"
+                               "&build=rev1.77";
+    EXPECT_EQ(LibraryCommandLine(32617, "en"),
+              prefix + "&defaultlang=en&groups=17 --pipe=BrowserPipeName --pluginapp=archicad --lang=en");
+    EXPECT_EQ(LibraryCommandLine(32500, "cs"),
+              prefix + "&defaultlang=cs&groups=0 --pipe=BrowserPipeName --pluginapp=archicad --lang=cs");
+    EXPECT_EQ(LibraryCommandLine(32600, "en").find("groups=0 "),
+              LibraryCommandLine(32600, "en").find("groups="));
+}
+
+TEST(IntToString, PlainDigits) {
+    EXPECT_EQ(IntToString(32517), "32517");
+    EXPECT_EQ(IntToString(0), "0");
+    EXPECT_EQ(IntToString(-17), "-17");
+}
+
+// ---- recorded selection --------------------------------------------------------------------
+
+TEST_F(AddOnTest, SnapshotLeavesOutAnUnreadableElement) {
+    const API_Guid a = addWall();
+    const API_Guid broken = addWall(true);
+    const API_Guid c = addWall();
+    model.selection = {a, broken, c};
+    SnapshotSelection();
+    const std::vector<API_Elem_Head> recorded = CopySelectionCollector();
+    ASSERT_EQ(recorded.size(), 2u);
+    EXPECT_EQ(recorded[0].guid, a);
+    EXPECT_EQ(recorded[1].guid, c);
+    EXPECT_EQ(recorded[0].typeID, API_WallID);
+    EXPECT_EQ(debug(), "Selected 3 items (selectionInfo.sel_nElem)\n");
+    EXPECT_EQ(model.liveHandles(), 0u);  // the marquee and the items' handle are freed
+}
+
+TEST_F(AddOnTest, EachSnapshotReplacesTheEarlierOne) {
+    const API_Guid a = addWall();
+    const API_Guid b = addWall();
+    model.selection = {a, b};
+    SnapshotSelection();
+    model.selection = {b};
+    SnapshotSelection();
+    const std::vector<API_Elem_Head> recorded = CopySelectionCollector();
+    ASSERT_EQ(recorded.size(), 1u);
+    EXPECT_EQ(recorded[0].guid, b);
+    model.selection.clear();
+    SnapshotSelection();
+    EXPECT_TRUE(CopySelectionCollector().empty());
+    EXPECT_EQ(model.liveHandles(), 0u);
+}
+
+// ---- web tools -----------------------------------------------------------------------------
+
+class WebToolTest : public AddOnTest {
+protected:
+    void SetUp() override {
+        AddOnTest::SetUp();
+        log = std::filesystem::temp_directory_path() /
+              ("archicad-shell-" + std::to_string(platform::currentProcessId()) + ".log");
+        std::filesystem::remove(log);
+        ASSERT_TRUE(achost::setEnvironmentVariable("VANTREL_SHELL_OPEN_LOG", log.string()));
+    }
+    void TearDown() override {
+        std::filesystem::remove(log);
+        AddOnTest::TearDown();
+    }
+    std::vector<std::string> opened() const {
+        std::vector<std::string> lines;
+        std::ifstream in(log);
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
+    static API_MenuParams params(short menu, Int32 item) {
+        API_MenuParams p{};
+        p.menuItemRef.menuResID = menu;
+        p.menuItemRef.itemIndex = item;
+        return p;
+    }
+    std::filesystem::path log;
+};
+
+TEST_F(WebToolTest, EntriesOpenTheirPages) {
+    API_MenuParams p = params(32399, 1);
+    EXPECT_EQ(MenuCommandHandler(&p), NoError);
+    p = params(32499, 7);
+    EXPECT_EQ(MenuCommandHandler(&p), NoError);
+    p = params(32398, 3);
+    EXPECT_EQ(PartnerSwMenuHandler(&p), NoError);
+    p = params(32498, 1);
+    EXPECT_EQ(PartnerSwMenuHandler(&p), NoError);
+    EXPECT_EQ(opened(), (std::vector<std::string>{WebToolAddress(1), WebToolAddress(7),
+                                                  WebToolAddress(6), WebToolAddress(2)}));
+    EXPECT_EQ(debug(),
+              "Menu 32399 -> 1\nMenu 32499 -> 7\nPELDRIN |Menu 32398 -> 3\nPELDRIN |Menu 32498 -> 1\n");
+}
+
+TEST_F(WebToolTest, OtherItemsDoNothing) {
+    API_MenuParams p = params(32399, 8);
+    EXPECT_EQ(MenuCommandHandler(&p), NoError);
+    p = params(32398, 4);
+    EXPECT_EQ(PartnerSwMenuHandler(&p), NoError);
+    p = params(32622, 1);  // a partner library menu is no web-tool menu
+    EXPECT_EQ(PartnerSwMenuHandler(&p), NoError);
+    p = params(32400, 1);
+    EXPECT_EQ(AdditionalFunctionsMenuHandler(&p), NoError);
+    EXPECT_TRUE(opened().empty());
+    EXPECT_EQ(debug(),
+              "Menu 32399 -> 8\nPELDRIN |Menu 32398 -> 4\nPELDRIN |Menu 32622 -> 1\n"
+              "Additional functions |Menu 32400 -> 1\n");
+}
+
+// ---- report functions ------------------------------------------------------------------------
+
+TEST_F(AddOnTest, WriteReportPrintsTheFormattedLine) {
+    WriteReport("Menu %d -> %d", 32500, 1);
+    WriteReport("Fill %s", "Cihla 50%");
+    WriteReport("%s", "100%d %s %n");
+    WriteReport("ends with a line end\n");
+    EXPECT_EQ(debug(), "Menu 32500 -> 1\nFill Cihla 50%\n100%d %s %n\nends with a line end\n\n");
+}
+
+TEST_F(AddOnTest, WriteReportCutsTo511Characters) {
+    const std::string text(600, 'x');
+    WriteReport("%s", text.c_str());
+    EXPECT_EQ(debug(), std::string(511, 'x') + "\n");
+    model.appendDebug("");  // unchanged
+    const std::string percents(600, '%');
+    WriteReport("%s", percents.c_str());
+    EXPECT_EQ(debug(), std::string(511, 'x') + "\n" + std::string(511, '%') + "\n");
+}
+
+TEST_F(AddOnTest, WriteReportKeepsTextOfTheDefaultCode) {
+    const std::string czech = GS::UniString("Aplikovat na výběr 5%", CC_UTF8).ToCStr(CC_Default).Get();
+    WriteReport("%s", czech.c_str());
+    EXPECT_EQ(debug(), czech + "\n");
+    EXPECT_EQ(achost::hostBytesToUtf8(debug()), "Aplikovat na výběr 5%\n");
+}
+
+TEST_F(AddOnTest, TheLinkLogGoesToWriteReportExceptTraces) {
+    LogSink* sink = BoundBrowserLinkHost().log;
+    ASSERT_NE(sink, nullptr);
+    sink->logInfo("IDDLE 100%", "automaton.cpp", 12);
+    sink->logMessage("trace %s");
+    sink->logLine("Downlink: {\"nazev\":\"50%d\"}.");
+    EXPECT_EQ(debug(), "IDDLE 100%\nDownlink: {\"nazev\":\"50%d\"}.\n");
+}
+
+TEST_F(AddOnTest, ResultReportersNameTheCode) {
+    WriteReport_End(NoError);
+    WriteReport_End(APIERR_ATTREXIST);
+    WriteReport_Err("Error while creating the empty fill", NoError);
+    WriteReport_Err("ACAPI_Attribute_CreateExt", APIERR_NAMEALREADYUSED);
+    WriteReport_Err("only the low bits", static_cast<Int64>(1) << 32);
+    ErrorBeep("caption %s", NoError);
+    EXPECT_EQ(debug(),
+              "\nOK\n\nError: APIERR_ATTREXIST\nOK\nACAPI_Attribute_CreateExt: APIERR_NAMEALREADYUSED"
+              "OK\ncaption %s: ???");
+    EXPECT_EQ(model.beeps, 1);
+}
+
+TEST_F(AddOnTest, DumpJsonDocumentPrintsTextsUnchanged) {
+    rapidjson::Document document;
+    document.Parse("{\"name\":\"100% %d %s\",\"list\":[1]}");
+    DumpJsonDocument(document);
+    EXPECT_EQ(debug(), "{\n    \"name\": \"100% %d %s\",\n    \"list\": [\n        1\n    ]\n}");
+}
+
+struct NameCase {
+    GSErrCode code;
+    const char* name;
+};
+
+TEST(ErrIDToName, TableAndGaps) {
+    const NameCase cases[] = {
+        {0, "???"},
+        {APIERR_GENERAL, "APIERR_GENERAL"},
+        {APIERR_CANCEL, "APIERR_CANCEL"},
+        {static_cast<GSErrCode>(0x81060004), "???"},
+        {static_cast<GSErrCode>(0x81060065), "APIERR_BADID"},
+        {static_cast<GSErrCode>(0x81060072), "APIERR_IRREGULARPOLY"},
+        {static_cast<GSErrCode>(0x81060073), "???"},
+        {static_cast<GSErrCode>(0x810600D3), "APIERR_NOTEAMWORKPROJECT"},
+        {static_cast<GSErrCode>(0x810600E4), "APIERR_NAMEALREADYUSED"},
+        {static_cast<GSErrCode>(0x8106012D), "APIERR_ATTREXIST"},
+        {static_cast<GSErrCode>(0x81060135), "APIERR_BADCLASSIFICATIONFORELEM"},
+        {static_cast<GSErrCode>(0x81060136), "???"},
+        {static_cast<GSErrCode>(0x81060195), "APIERR_NOMODULEDATA"},
+        {static_cast<GSErrCode>(0x81060202), "APIERR_RUNPROTECTED"},
+        {static_cast<GSErrCode>(0x81060208), "APIERR_EOLOVERLAP"},
+        {static_cast<GSErrCode>(0x81060212), "APIERR_TABOVERLAP"},
+        {static_cast<GSErrCode>(0x81060259), "???"},  // an ArchiCAD 20 name
+        {static_cast<GSErrCode>(0x81060385), "APIERR_NOTINIT"},
+        {static_cast<GSErrCode>(0x8106038D), "APIERR_NEEDSUNDOSCOPE"},
+        {static_cast<GSErrCode>(0x810603EA), "APIERR_MISSINGDEF"},
+        {static_cast<GSErrCode>(0x810603EB), "???"},
+        {-1, "???"},
+    };
+    for (const NameCase& c : cases) EXPECT_STREQ(ErrIDToName(c.code), c.name) << std::hex << c.code;
+}
+
+TEST(ErrIDToName, SeventyThreeDistinctNames) {
+    std::set<std::string> names;
+    for (uint32_t code = 0x81060000; code < 0x81060400; ++code) {
+        const std::string name = ErrIDToName(static_cast<GSErrCode>(code));
+        if (name != "???") {
+            EXPECT_TRUE(names.insert(name).second) << name;
+        }
+    }
+    EXPECT_EQ(names.size(), 73u);
+}
+
+TEST(AttrTypeName, TableAndEnd) {
+    EXPECT_STREQ(AttrTypeName(0), "Zombie");
+    EXPECT_STREQ(AttrTypeName(4), "Fill type");
+    EXPECT_STREQ(AttrTypeName(5), "Composite Wall");
+    EXPECT_STREQ(AttrTypeName(6), "Surface");
+    EXPECT_STREQ(AttrTypeName(17), "Building Material");
+    EXPECT_STREQ(AttrTypeName(18), "Mark-Up Style");
+    EXPECT_STREQ(AttrTypeName(19), "???");
+    EXPECT_STREQ(AttrTypeName(0xFFFFFFFFu), "???");
+}
+
+// ---- text pass ---------------------------------------------------------------------------------
+
+TEST_F(AddOnTest, ToUniStringKeepsTheText) {
+    const GS::UniString czech("Příliš žluťoučký kůň", CC_UTF8);
+    EXPECT_EQ(ToUniString(czech), czech);
+    EXPECT_TRUE(ToUniString(GS::UniString()).IsEmpty());
+}
+
+TEST_F(AddOnTest, QuestionNamePassesThroughTheDefaultCode) {
+    HostHandlers& handlers = BoundCommunicationAutomaton().handlers();
+    const std::string utf8 = "Zeď \"A\" 50%";
+    EXPECT_EQ(handlers.questionName(utf8.data(), utf8.size()), utf8);
+    EXPECT_EQ(handlers.questionName("", 0), "");
+}
+
+TEST_F(AddOnTest, RequestHandlersAnswerFailForNow) {
+    CommunicationAutomaton& automaton = BoundCommunicationAutomaton();
+    const std::string message = "purejson|{\"type\":\"material\",\"data\":{\"nazev\":\"X\"}}";
+    char* reply = nullptr;
+    uint32_t length = 0;
+    EXPECT_FALSE(automaton.processMessage(message.data(), message.size(), &reply, &length));
+    ASSERT_NE(reply, nullptr);
+    EXPECT_STREQ(reply, kReplyFailed);
+    EXPECT_EQ(model.livePointers(), 1u);  // the reply comes from the host memory manager
+    LinkReplies().release(reply);
+    EXPECT_EQ(model.livePointers(), 0u);
+}
+
+}  // namespace
