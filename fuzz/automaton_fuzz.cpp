@@ -1,0 +1,64 @@
+// Feeds arbitrary pipe messages, and sequences of them, to the automaton. The input is
+// split into messages at each 0xFF byte; the first byte of each message chooses what
+// the host handlers answer for it. Checks that every message gets one well-formed
+// reply and that the stack stays usable.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "browserlink/communicationautomaton.h"
+
+namespace {
+
+class ChosenHandlers final : public HostHandlers {
+public:
+    AutomatonState next = END;
+    AutomatonState onComposition(CommunicationAutomaton&, rapidjson::Document&) override { return next; }
+    AutomatonState onApply(CommunicationAutomaton&, rapidjson::Document&) override { return next; }
+    AutomatonState parseMaterial(CommunicationAutomaton&, rapidjson::Document&, std::string& reply) override {
+        reply = "scratch";
+        return next;
+    }
+};
+
+bool startsWith(const char* text, const char* prefix) {
+    return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
+}
+
+void check(bool condition) {
+    if (!condition) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static ChosenHandlers handlers;
+    static CommunicationAutomaton automaton(handlers);
+    const AutomatonState choices[] = {END, FAIL, ASK, static_cast<AutomatonState>(1), IDDLE,
+                                      static_cast<AutomatonState>(42)};
+    const char* text = reinterpret_cast<const char*>(data);
+    const char* end = text + size;
+    while (text < end) {
+        const char* stop = static_cast<const char*>(std::memchr(text, 0xFF, static_cast<size_t>(end - text)));
+        if (!stop) stop = end;
+        handlers.next = text < stop ? choices[static_cast<uint8_t>(*text) % 6] : END;
+        char* reply = nullptr;
+        uint32_t length = 0;
+        automaton.processMessage(text, static_cast<size_t>(stop - text), &reply, &length);
+        check((reply == nullptr) == (length == 0));
+        if (reply) {
+            check(reply[length - 1] == '\0' && std::strlen(reply) + 1 == length);
+            check(startsWith(reply, "purejson|{\"command\":\"OK\"}") ||
+                  startsWith(reply, "purejson|{\"command\":\"FAILED\"}") ||
+                  startsWith(reply, "purejson|{\"command\":\"EXISTASK\",\"subtype\":\""));
+            rapidjson::Document parsed;
+            check(!parsed.Parse(reply + 9).HasParseError() && parsed.IsObject());
+            std::free(reply);
+        }
+        check(automaton.depth() >= 1 && automaton.topState() == IDDLE);
+        text = stop + 1;
+    }
+    return 0;
+}
