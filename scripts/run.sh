@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# The main job: installs what is missing, builds the optimised Linux build and runs a
+# session of each simulated host in which the stand-in browser sends real page messages;
+# the dialogue and the host objects are printed. Safe to run again.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/packages.sh
+install_packages
+
+cmake --preset release
+cmake --build --preset release
+bin=build/release/bin
+out=build/release/sessions
+mkdir -p "$out"
+
+echo "=== Browser-link session (log in $out/linkdemo.log) ==="
+"$bin/linkdemo" examples/linkdemo/script.txt "$out/linkdemo.log"
+
+for host in archicad allplan; do
+  if [ -x "$bin/$host-host" ] && [ -f "examples/$host/sample.json" ]; then
+    echo
+    echo "=== Simulated ${host} host: examples/$host/sample.json (state in $out/$host-state.json) ==="
+    "$bin/$host-host" "examples/$host/sample.json" "$out/$host-state.json"
+    cat "$out/$host-state.json"
+  fi
+done
