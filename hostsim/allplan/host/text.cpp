@@ -44,8 +44,8 @@ std::wstring fromUtf8(const std::string& text) {
 std::string toUtf8(const std::wstring& text) {
     std::string out;
     for (size_t i = 0; i < text.size(); ++i) {
-        uint32_t c = static_cast<uint32_t>(text[i]) & 0xFFFF;
-        if (static_cast<uint32_t>(text[i]) > 0xFFFF) c = 0xFFFD;
+        uint32_t c = static_cast<uint32_t>(text[i]);
+        if (c > 0xFFFF) c = c <= 0x10FFFF ? c : 0xFFFD;
         if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() &&
             (static_cast<uint32_t>(text[i + 1]) & 0xFC00) == 0xDC00) {
             c = 0x10000 + ((c - 0xD800) << 10) + ((static_cast<uint32_t>(text[i + 1]) & 0x3FF));

@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "handlers.h"
+#include "keeper.h"
+#include "layerrecord.h"
+#include "log.h"
+#include "testsupport.h"
+
+Keeper& GlobalKeeper() {
+    static Keeper keeper;
+    return keeper;
+}
+
+TEST(LayerRecord, Defaults) {
+    LayerRecord r;
+    EXPECT_EQ(r.areaPaintStyle->Id(), 1u);
+    EXPECT_EQ(r.areaPaintStyle->BackgroundColorId(), 0u);
+    EXPECT_EQ(r.areaPaintStyle->AreaPaintStyleFlag().GetValue(), 1);
+    EXPECT_EQ(r.architectureStyle->Priority(), 100);
+    EXPECT_TRUE(r.architectureStyle->Material().empty());
+    EXPECT_EQ(r.commonStyle->Stroke(), 1);
+    EXPECT_EQ(r.commonStyle->Pen(), 1);
+    EXPECT_TRUE(r.commonStyle->Initialised());
+    EXPECT_TRUE(r.commonStyle->LayerInitialised());
+    EXPECT_FALSE(r.heightDefinitionStyle.IsNull());
+    EXPECT_EQ(r.colorIndex, 1);
+    EXPECT_EQ(r.layerCode, 21);
+    EXPECT_EQ(r.layerValue1, 0.0);
+    EXPECT_EQ(r.layerValue2, 0.0);
+    EXPECT_EQ(r.thickness, 0.0);
+    EXPECT_EQ(r.heightForVerticalHeight1, 0.0);
+    EXPECT_EQ(r.heightForVerticalHeight2, 0.0);
+    EXPECT_EQ(r.buildingType, 0);
+    EXPECT_FALSE(r.optionalText.isSet);
+    EXPECT_TRUE(r.optionalText.text.empty());
+    EXPECT_TRUE(r.codeText.empty() && r.compositionName.empty());
+}
+
+TEST(LayerRecord, CopiesShareStylesButNotTexts) {
+    LayerRecord source;
+    source.text1 = L"source";
+    source.optionalText = {true, L"name"};
+
+    LayerRecord copy(source);
+    copy.architectureStyle->Material(L"Brick");
+    copy.commonStyle->Layer(7);
+    copy.text1 = L"copy";
+    copy.optionalText.text = L"other";
+    EXPECT_EQ(source.architectureStyle->Material(), L"Brick");
+    EXPECT_EQ(source.commonStyle->Layer(), 7);
+    EXPECT_EQ(source.text1, L"source");
+    EXPECT_EQ(source.optionalText.text, L"name");
+
+    LayerRecord assigned;
+    assigned = source;
+    EXPECT_EQ(assigned.areaPaintStyle.get(), source.areaPaintStyle.get());
+    EXPECT_EQ(assigned.optionalText.text, L"name");
+    EXPECT_TRUE(assigned.optionalText.isSet);
+}
+
+TEST(LayerRecord, MovedRecordKeepsTextsAndSourceKeepsStyles) {
+    LayerRecord source;
+    source.text2 = L"a text long enough not to fit any small-string buffer of the library";
+    source.optionalText = {true, L"group name"};
+    source.thickness = 12.5;
+    CNOI_ArchitectureStyle* style = source.architectureStyle.get();
+    const long refsBefore = style->RefCount();
+
+    std::vector<LayerRecord> layers;
+    layers.push_back(std::move(source));
+    EXPECT_EQ(layers[0].text2, L"a text long enough not to fit any small-string buffer of the library");
+    EXPECT_TRUE(layers[0].optionalText.isSet);
+    EXPECT_EQ(layers[0].optionalText.text, L"group name");
+    EXPECT_EQ(layers[0].thickness, 12.5);
+    EXPECT_EQ(source.architectureStyle.get(), style);  // the source still refers to it
+    EXPECT_EQ(layers[0].architectureStyle.get(), style);
+    EXPECT_EQ(style->RefCount(), refsBefore + 1);
+}
+
+TEST(AttributeRecord, ListsKeepTheOrderOfAdding) {
+    AttributeRecord r;
+    EXPECT_TRUE(r.intAttributes.empty() && r.stringAttributes.empty() && r.doubleAttributes.empty() &&
+                r.enumAttributes.empty());
+    r.intAttributes.push_back({119, 3});
+    r.intAttributes.push_back({94, 0});
+    r.stringAttributes.push_back({508, L"Brick"});
+    ASSERT_EQ(r.intAttributes.size(), 2u);
+    EXPECT_EQ(r.intAttributes[0].first, 119);
+    EXPECT_EQ(r.intAttributes[1].first, 94);
+}
+
+namespace {
+class TestCommand : public CommandBase {
+public:
+    explicit TestCommand(bool result, int* destroyed = nullptr) : result_(result), destroyed_(destroyed) {}
+    ~TestCommand() {
+        if (destroyed_) ++*destroyed_;
+    }
+    bool execute() override {
+        ++runs;
+        return result_;
+    }
+    int runs = 0;
+
+private:
+    bool result_;
+    int* destroyed_;
+};
+}  // namespace
+
+TEST(CommandBase, RunMarksExecutedWhateverExecuteGives) {
+    TestCommand failing(false);
+    EXPECT_FALSE(failing.executed);
+    failing.run();
+    EXPECT_TRUE(failing.executed);
+    failing.run();
+    EXPECT_EQ(failing.runs, 2);
+    EXPECT_TRUE(failing.executed);
+}
+
+TEST(Keeper, SlotsCopiesAndLog) {
+    TempLogFolder temp("keeper");
+    int destroyed = 0;
+    {
+        Keeper keeper;
+        EXPECT_FALSE(keeper.hasAnyCommand());
+        keeper.wall = std::make_shared<TestCommand>(true, &destroyed);
+        EXPECT_TRUE(keeper.hasAnyCommand());
+        {
+            Keeper copy(keeper);
+            EXPECT_EQ(copy.wall, keeper.wall);
+        }
+        EXPECT_EQ(destroyed, 0);  // the copy's end leaves the command in the source
+        EXPECT_TRUE(keeper.hasAnyCommand());
+
+        // A new command in a slot releases the one it replaces; other slots stay.
+        keeper.roof = std::make_shared<TestCommand>(true, &destroyed);
+        keeper.wall = std::make_shared<TestCommand>(true, &destroyed);
+        EXPECT_EQ(destroyed, 1);
+        EXPECT_TRUE(keeper.roof);
+
+        keeper.slab = std::make_shared<TestCommand>(true, &destroyed);
+        keeper.clear();
+        EXPECT_FALSE(keeper.hasAnyCommand());
+        EXPECT_EQ(destroyed, 4);
+    }
+    const std::vector<std::string> expected = {"[message] keeper constructor", "[message] keeper descructor",
+                                               "[message] keeper descructor"};
+    EXPECT_EQ(temp.logLines(), expected);  // the copy logs its end but not its start
+}
+
+TEST(Keeper, EachSlotAloneCounts) {
+    std::shared_ptr<CommandBase> Keeper::*slots[] = {&Keeper::roof, &Keeper::wall, &Keeper::floor,
+                                                     &Keeper::verticalCover, &Keeper::ceiling, &Keeper::slab};
+    for (auto slot : slots) {
+        Keeper keeper;
+        keeper.*slot = std::make_shared<TestCommand>(true);
+        EXPECT_TRUE(keeper.hasAnyCommand());
+    }
+}
+
+TEST(AllplanHandlers, ErrorsInsideAHandlerBecomeFail) {
+    TempLogFolder temp("handler-guard");
+    EXPECT_EQ(runGuarded([]() -> AutomatonState { return END; }), END);
+    EXPECT_EQ(runGuarded([]() -> AutomatonState { return AutomatonState(utf8ToWString("ab\xC5").size()); }),
+              FAIL);
+    EXPECT_EQ(runGuarded([]() -> AutomatonState {
+                  CNOI_SmartPtr<CNOI_ArchitectureStyle> none;
+                  return AutomatonState(none->Priority());
+              }),
+              FAIL);
+    const auto lines = temp.logLines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "[message] Error: a text of the page is not valid UTF-8.");
+    EXPECT_EQ(lines[1].rfind("[message] Error: the handler failed: CNOI_NullReferenceException", 0), 0u)
+        << lines[1];
+}
+
+TEST(AllplanHandlers, ScratchObjectsOfEachStep) {
+    TempLogFolder temp("handler-scratch");
+    AllplanHandlers handlers;
+    CommunicationAutomaton automaton(handlers);
+    rapidjson::Document document;
+    document.Parse("{\"data\":{\"nazev\":\"x\"}}");
+    std::string reply;
+    EXPECT_EQ(handlers.parseMaterial(automaton, document, reply), FAIL);
+    EXPECT_EQ(handlers.onComposition(automaton, document), FAIL);
+    // The insert's scratch Keeper brackets the step.
+    EXPECT_EQ(temp.count("[message] keeper constructor"), 1u);
+    EXPECT_EQ(temp.count("[message] keeper descructor"), 1u);
+}

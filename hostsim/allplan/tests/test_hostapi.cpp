@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "allplan/hoststate.h"
+#include "allplan/noi_arch.h"
+#include "allplan/noi_pool.h"
+
+namespace {
+class Counted : public CNOI_Object {
+public:
+    explicit Counted(int* destroyed) : destroyed_(destroyed) {}
+    ~Counted() override { ++*destroyed_; }
+
+private:
+    int* destroyed_;
+};
+}  // namespace
+
+TEST(CNOI_SmartPtr, CountsReferences) {
+    int destroyed = 0;
+    {
+        CNOI_SmartPtr<Counted> a = new Counted(&destroyed);
+        EXPECT_EQ(a->RefCount(), 1);
+        {
+            CNOI_SmartPtr<Counted> b = a;
+            CNOI_SmartPtr<CNOI_Object> base = b;
+            EXPECT_EQ(a->RefCount(), 3);
+        }
+        EXPECT_EQ(a->RefCount(), 1);
+        CNOI_SmartPtr<Counted> moved = std::move(a);
+        EXPECT_TRUE(a.IsNull());
+        EXPECT_EQ(destroyed, 0);
+    }
+    EXPECT_EQ(destroyed, 1);
+}
+
+// The host raises its exceptions as pointers, from its own library.
+TEST(CNOI_SmartPtr, ReachingThroughAnEmptyOneRaisesNullReference) {
+    CNOI_SmartPtr<CNOI_ArchWall> empty;
+    bool caught = false;
+    try {
+        empty->GetWallLayers();
+    } catch (CNOI_AppException* e) {
+        caught = dynamic_cast<CNOI_NullReferenceException*>(e) != nullptr;
+        EXPECT_EQ(e->PrintReport().rfind(L"CNOI_NullReferenceException: null reference", 0), 0u);
+        delete e;
+    }
+    EXPECT_TRUE(caught);
+}
+
+TEST(CNOI_Object, RuntimeClassesAndNames) {
+    CNOI_SmartPtr<CNOI_DBObject> surface = CNOI_ArchCeilingSurface::CreateObj();
+    EXPECT_EQ(surface->GetNOIClassName(), L"CNOI_ArchCeilingSurface");
+    EXPECT_TRUE(surface->IsKindOf(CNOI_DBObject::ExtractRuntimeClass()));
+    EXPECT_TRUE(surface->IsKindOf(CNOI_ArchFinishSurface::ExtractRuntimeClass()));
+    EXPECT_FALSE(surface->IsKindOf(CNOI_ArchFloorSurface::ExtractRuntimeClass()));
+    EXPECT_TRUE(CNOI_DynamicCast<CNOI_ArchCeilingSurface>(surface));
+    EXPECT_FALSE(CNOI_DynamicCast<CNOI_ArchRoom>(surface));
+    EXPECT_FALSE(CNOI_ArchWall::CreateObj()->GetFreeAttributesStyle());
+    EXPECT_TRUE(CNOI_ArchRoofSlab::CreateObj()->GetFreeAttributesStyle());
+}
+
+TEST(CNOI_ArchRoom, FinishObjectsAreTheOwnedSurfacesInOrder) {
+    auto room = CNOI_ArchRoom::CreateObj();
+    auto first = CNOI_ArchCeilingSurface::CreateObj();
+    auto second = CNOI_ArchCeilingSurface::CreateObj();
+    room->AddOwnedObject(first);
+    room->AddOwnedObject(CNOI_ArchRoofSlab::CreateObj());
+    room->AddOwnedObject(second);
+    const auto finish = room->GetFinishObjects();
+    ASSERT_EQ(finish.size(), 2u);
+    EXPECT_EQ(finish[0], CNOI_SmartPtr<CNOI_DBObject>(first));
+    EXPECT_EQ(finish[1], CNOI_SmartPtr<CNOI_DBObject>(second));
+}
+
+TEST(HostDatabase, CountsAndSwitchedFailures) {
+    allplanhost::ResetState();
+    auto& s = allplanhost::State();
+    auto wall = CNOI_ArchWall::CreateObj();
+    auto layer = CNOI_SmartPtr<CNOI_ArchWallLayer>();
+    {
+        CNOI_SmartPtr<CNOI_Database> db;
+        CNOI_RuntimeSystem::openActiveDatabase(db);
+        CNOI_Transaction transaction;
+        transaction.StartTransaction(db);
+        CNOI_ArchWallLayer::CNOI_ClassFactory::createObject(db, layer);
+        wall->SetWallLayers({layer});
+        db->WriteObject(wall);
+        transaction.Commit();
+        CNOI_RuntimeSystem::closeDatabase(db);
+    }
+    EXPECT_EQ(wall->WriteCount(), 1);
+    EXPECT_EQ(s.databasesOpened, 1);
+    EXPECT_EQ(s.transactionsStarted, 1);
+    EXPECT_EQ(s.commits, 1);
+    EXPECT_EQ(s.databasesClosed, 1);
+
+    s.failingOperations = {"openActiveDatabase"};
+    CNOI_SmartPtr<CNOI_Database> db;
+    try {
+        CNOI_RuntimeSystem::openActiveDatabase(db);
+        ADD_FAILURE() << "no error raised";
+    } catch (CNOI_AppException* e) {
+        EXPECT_EQ(e->Message(), L"simulated failure of openActiveDatabase");
+        delete e;
+    }
+    CNOI_RuntimeSystem::closeDatabase(db);
+    EXPECT_EQ(s.emptyCloses, 1);
+    allplanhost::ResetState();
+}
+
+TEST(CNOI_AppForeignException, ReportsTheWrappedError) {
+    CNOI_AppForeignException fromStd(std::runtime_error("disk full"));
+    fromStd.Source(L"command.cpp(42)");
+    EXPECT_EQ(fromStd.PrintReport(), L"CNOI_AppForeignException: std::exception: disk full\nSource: command.cpp(42)");
+    CException* mfc = new CException(L"out of memory");
+    EXPECT_EQ(CNOI_AppForeignException(mfc).Message(), L"CException: out of memory");
+    mfc->Delete();
+    EXPECT_EQ(CNOI_AppForeignException().Message(), L"unknown exception");
+}
