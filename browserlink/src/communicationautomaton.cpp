@@ -200,14 +200,13 @@ bool CommunicationAutomaton::processMessage(const char* text, size_t length, cha
 
     // The text holds no NUL, so a terminated copy parses alike; the terminated form is the
     // one the JSON library scans with SIMD. The spare bytes keep its aligned reads inside
-    // the allocation.
+    // the allocation, which is kept from message to message.
     rapidjson::Document incoming;
-    std::string json;
     if (length >= kPrefixLength) {
-        json.reserve(length - kPrefixLength + 16);
-        json.assign(text + kPrefixLength, length - kPrefixLength);
+        parseText_.reserve(length - kPrefixLength + 16);
+        parseText_.assign(text + kPrefixLength, length - kPrefixLength);
     }
-    if (length < kPrefixLength || incoming.Parse(json.c_str()).HasParseError() ||
+    if (length < kPrefixLength || incoming.Parse(parseText_.c_str()).HasParseError() ||
         !incoming.IsObject()) {
         LOG_STATE("Error: Invalid JSON have been recieved.");
         return false;

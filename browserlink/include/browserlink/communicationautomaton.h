@@ -88,6 +88,7 @@ private:
 
     HostHandlers& handlers_;
     std::stack<DocumentStackFrame> stack_;
+    std::string parseText_;  // the terminated copy of the text being parsed
 };
 
 // The IDDLE step's classification: COMPOSITION, APPLY, MATERIAL or FAIL.
