@@ -222,3 +222,25 @@ TEST(AllplanHost, ModelRoundTripAndRecords) {
     EXPECT_NE(error.find("CNOI_Door"), std::string::npos) << error;
     EXPECT_FALSE(allplanhost::runScenario(R"({"steps": [{"dance": 1}]})", options(), stateText, error));
 }
+
+TEST(AllplanHost, FavouritesFolderIsListed) {
+    TempLogFolder temp("host-favorites");
+    const auto folder = temp.folder() / "favs";
+    std::filesystem::create_directories(folder);
+    const std::string xml("<\0?\0x\0\r\0\n\0", 10);
+    std::ofstream(folder / "Wall A#VTID1.wafanfx", std::ios::binary) << xml;
+    std::ofstream(folder / "notes.txt", std::ios::binary) << "plain";
+    std::string scenario = R"({"browserInstalled": false, "model": {"favoriteFolder": ")" +
+                           platform::toSystemCodePage(folder.wstring()) + R"("}})";
+    for (size_t i = 0; (i = scenario.find('\\', i)) != std::string::npos; i += 2) scenario.insert(i, "\\");
+    auto state = run(scenario);
+    const auto& favorites = state["favorites"];
+    ASSERT_EQ(favorites.Size(), 2u);
+    EXPECT_STREQ(favorites[0]["name"].GetString(), "Wall A#VTID1.wafanfx");
+    EXPECT_EQ(favorites[0]["size"].GetUint(), 10u);
+    EXPECT_STREQ(favorites[0]["text"].GetString(), "<?x\r\n");
+    EXPECT_STREQ(favorites[1]["name"].GetString(), "notes.txt");
+    EXPECT_FALSE(favorites[1].HasMember("text"));
+    const std::string path = state["model"]["favoriteFolder"].GetString();
+    EXPECT_TRUE(path.back() == '/' || path.back() == '\\') << path;
+}

@@ -191,20 +191,39 @@ void writeStrings(JsonWriter& out, const char* name, const std::vector<std::stri
     out.EndArray();
 }
 
+// The text of a UTF-16 little-endian file (as favourites are written), as UTF-8; false
+// for any other file.
+bool utf16Text(const std::string& bytes, std::string& text) {
+    if (bytes.size() < 2 || bytes.size() % 2 != 0 || bytes[1] != 0) return false;
+    std::wstring units;
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2)
+        units.push_back(static_cast<wchar_t>(static_cast<unsigned char>(bytes[i]) |
+                                             (static_cast<unsigned char>(bytes[i + 1]) << 8)));
+    text = toUtf8(units);
+    return true;
+}
+
 void writeFavorites(JsonWriter& out, const fs::path& folder) {
-    std::vector<std::pair<std::string, uintmax_t>> files;
+    std::vector<fs::path> files;
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-        if (it->is_regular_file()) files.emplace_back(toUtf8(it->path().filename().wstring()), it->file_size());
+        if (it->is_regular_file()) files.push_back(it->path());
     std::sort(files.begin(), files.end());
     out.Key("favorites");
     out.StartArray();
-    for (const auto& [name, size] : files) {
+    for (const auto& file : files) {
+        const std::string bytes = readFile(file);
         out.StartObject();
         out.Key("name");
-        out.String(name.c_str());
+        const std::string name = toUtf8(file.filename().wstring());
+        out.String(name.c_str(), static_cast<rapidjson::SizeType>(name.size()));
         out.Key("size");
-        out.Uint64(size);
+        out.Uint64(bytes.size());
+        std::string text;
+        if (utf16Text(bytes, text)) {
+            out.Key("text");
+            out.String(text.c_str(), static_cast<rapidjson::SizeType>(text.size()));
+        }
         out.EndObject();
     }
     out.EndArray();

@@ -12,9 +12,12 @@ CNOI_IMPLEMENT_RUNTIME_CLASS(CNOI_DatabaseQuery, CNOI_Object)
 CNOI_Database::CNOI_Database(std::wstring fileName) : fileName_(std::move(fileName)) {}
 
 namespace {
+// A write carries what the object owns and, for a wall, its layers.
 void countWrites(const CNOI_SmartPtr<CNOI_DBObject>& object) {
     object->CountWrite();
     for (const auto& owned : object->GetOwnedObjects()) countWrites(owned);
+    if (auto wall = CNOI_DynamicCast<CNOI_ArchWall>(object))
+        for (const auto& layer : wall->GetWallLayers()) countWrites(layer);
 }
 }  // namespace
 
