@@ -1,0 +1,80 @@
+// The plug-in's entry file built into this test program: its process-wide objects exist
+// here, and the test calls the export as the host would.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "allplan/hoststate.h"
+#include "allplanapi_example_objectselectinput.h"
+#include "keeper.h"
+#include "objectselectconsumer.h"
+#include "platform/os.h"
+#include "testsupport.h"
+
+namespace {
+
+class CountedCommand : public CommandBase {
+public:
+    explicit CountedCommand(int* destroyed) : destroyed_(destroyed) {}
+    ~CountedCommand() { ++*destroyed_; }
+    bool execute() override { return true; }
+
+private:
+    int* destroyed_;
+};
+
+void menuEvent(int id) {
+    MSG message;
+    message.message = IFW_MSG_MENU_EVENT;
+    strAddMsgInfo info;
+    info.eventId = id;
+    ProcessIFWInterfaceMessage(&info, 0.0, 0.0, &message);
+}
+
+}  // namespace
+
+// Each library run starts with an empty Keeper, so commands of an earlier apply neither
+// survive a run without an apply nor start a new object selection.
+TEST(AllplanEntry, LibraryRunEmptiesTheKeeperAndEndsTheInputFunction) {
+    TempLogFolder temp("entry-keeper");
+    const auto install = temp.folder() / "install";  // holds no browser
+    std::filesystem::create_directories(install);
+    const std::string previous = platform::environmentVariable("VANTREL_INSTALL_DIR");
+    platform::setEnvironmentVariable("VANTREL_INSTALL_DIR",
+                                     platform::toSystemCodePage(install.wstring()) + platform::folderSeparator());
+    auto& state = allplanhost::State();
+    ASSERT_NE(state.interactorInput, nullptr);
+
+    int destroyed = 0;
+    GlobalKeeper().wall = std::make_shared<CountedCommand>(&destroyed);
+    GlobalKeeper().roof = std::make_shared<CountedCommand>(&destroyed);
+    // The selection of an earlier apply is still the input function.
+    state.interactorInput->SetInputFunction(new CObjectSelectConsumer(GlobalKeeper()));
+    state.inputFunctions.clear();
+
+    menuEvent(34003);
+    EXPECT_FALSE(GlobalKeeper().hasAnyCommand());
+    EXPECT_EQ(destroyed, 2);  // the old consumer's copy went with it
+    EXPECT_EQ(state.inputFunctions, std::vector<std::string>{"exit CObjectSelectConsumer"});
+    EXPECT_EQ(state.interactorInput->CurrentInputFunction(), nullptr);
+    EXPECT_EQ(temp.count("[message] Event id is 34003"), 1u);
+    EXPECT_EQ(temp.count("[message] selection descructor"), 1u);
+
+    platform::setEnvironmentVariable("VANTREL_INSTALL_DIR", previous);
+}
+
+TEST(AllplanEntry, CancelledSelectionEnds) {
+    TempLogFolder temp("entry-cancel");
+    auto& state = allplanhost::State();
+    auto* consumer = new CObjectSelectConsumer(GlobalKeeper());
+    EXPECT_EQ(consumer->m_eState, CObjectSelect::eSelectRunning);
+    state.interactorInput->SetInputFunction(consumer);
+    state.inputFunctions.clear();
+    MSG message;
+    message.message = IFW_MSG_CANCEL_FUNCTION;
+    ProcessIFWInterfaceMessage(nullptr, 0.0, 0.0, &message);
+    EXPECT_EQ(state.inputFunctions, (std::vector<std::string>{"cancel CObjectSelectConsumer",
+                                                              "exit CObjectSelectConsumer"}));
+    EXPECT_EQ(temp.count("[message] selection descructor"), 1u);
+}
