@@ -92,10 +92,6 @@ void markSelection(const CNOI_DBObjectList& objects, const std::set<uint32_t>& i
         if (!o) continue;
         o->SetActive(ids.count(o->GetNOI_UUID().ElementId()) > 0);
         markSelection(o->GetOwnedObjects(), ids);
-        if (auto* wall = dynamic_cast<CNOI_ArchWall*>(o.get())) {
-            CNOI_DBObjectList layers(wall->GetWallLayers().begin(), wall->GetWallLayers().end());
-            markSelection(layers, ids);
-        }
     }
 }
 
@@ -187,7 +183,10 @@ bool runStep(Run& run, const RunEnvironment& env, const Value& step, std::string
 void writeStrings(JsonWriter& out, const char* name, const std::vector<std::string>& values) {
     out.Key(name);
     out.StartArray();
-    for (const auto& v : values) out.String(v.c_str(), static_cast<rapidjson::SizeType>(v.size()));
+    for (const auto& v : values) {
+        const std::string text = toUtf8(fromUtf8(v));  // the state stays valid UTF-8
+        out.String(text.c_str(), static_cast<rapidjson::SizeType>(text.size()));
+    }
     out.EndArray();
 }
 
