@@ -30,6 +30,11 @@ const GSStringResource* findResource(short id) {
     return nullptr;
 }
 
+API_AddonType checkEnvironmentEntry(void* envir) {
+    return envir != nullptr ? CheckEnvironment(static_cast<API_EnvirParams*>(envir))
+                            : APIAddon_DontRegister;
+}
+
 }  // namespace
 
 extern "C" GSErrCode GetExportedFuncAddrs(API_ExportedFuncs* exported) {
@@ -43,7 +48,7 @@ extern "C" GSErrCode GetExportedFuncAddrs(API_ExportedFuncs* exported) {
 #else
 #error "unknown ACAPI_HOST_VERSION"
 #endif
-    exported->checkEnvironment = &CheckEnvironment;
+    exported->checkEnvironment = &checkEnvironmentEntry;
     exported->registerInterface = &RegisterInterface;
     exported->initialize = &Initialize;
     exported->freeData = &FreeData;

@@ -1019,7 +1019,9 @@ std::string runScenario(const std::string& scenarioJson, const RunOptions& optio
     if (!root.IsObject()) fail("the scenario must be a JSON object");
 
     HostModel model;
+    Int32 environmentRecordVersion = 1;
     if (const Value* hostSettings = member(root, "host")) {
+        environmentRecordVersion = integer(*hostSettings, "environmentRecordVersion", 1);
         model.hostVersion = integer(*hostSettings, "version", 21);
         if (model.hostVersion != 21 && model.hostVersion != 20) fail("the host version is 21 or 20");
         const std::string code = text(*hostSettings, "charCode", "windows-1250");
@@ -1065,12 +1067,22 @@ std::string runScenario(const std::string& scenarioJson, const RunOptions& optio
         LoadedAddOn addOn;
         if (loadAddOn(model, paths, addOn, record)) {
             record.entered = true;
-            API_EnvirParams envir;
-            envir.serverInfo.mainVersion = model.hostVersion;
-            envir.serverInfo.releaseVersion = 0;
-            record.checkEnvironment = addOn.exports.checkEnvironment(&envir);
-            record.name = toUtf8(envir.addOnInfo.name);
-            record.description = toUtf8(envir.addOnInfo.description);
+            if (model.hostVersion == 20) {
+                API_EnvirParams20 envir{};
+                envir.recordVersion = environmentRecordVersion;
+                envir.mainVersion = model.hostVersion;
+                record.checkEnvironment = addOn.exports.checkEnvironment(&envir);
+                record.name = hostBytesToUtf8(std::string(envir.addOnName, strnlen(envir.addOnName, sizeof envir.addOnName)));
+                record.description = hostBytesToUtf8(std::string(
+                    envir.addOnDescription, strnlen(envir.addOnDescription, sizeof envir.addOnDescription)));
+            } else {
+                API_EnvirParams21 envir;
+                envir.serverInfo.mainVersion = model.hostVersion;
+                envir.serverInfo.releaseVersion = 0;
+                record.checkEnvironment = addOn.exports.checkEnvironment(&envir);
+                record.name = toUtf8(envir.addOnInfo.name);
+                record.description = toUtf8(envir.addOnInfo.description);
+            }
             if (record.checkEnvironment != APIAddon_DontRegister) {
                 record.registerInterface = addOn.exports.registerInterface();
                 record.initialize = addOn.exports.initialize();

@@ -138,6 +138,8 @@ struct API_RGBColor {
     double f_red, f_green, f_blue;
 };
 
+constexpr size_t API_NameLen = 256;
+
 // ---- environment and menus ---------------------------------------------------------------
 struct API_ServerApplicationInfo {
     Int32 mainVersion;
@@ -148,10 +150,23 @@ struct API_AddonInfo {
     GS::UniString name;
     GS::UniString description;
 };
-struct API_EnvirParams {
+// The environment record of CheckEnvironment: ArchiCAD 21 hands host strings, ArchiCAD 20
+// 8-bit buffers behind a record version (1).
+struct API_EnvirParams21 {
     API_ServerApplicationInfo serverInfo;
     API_AddonInfo addOnInfo;
 };
+struct API_EnvirParams20 {
+    Int32 recordVersion;
+    Int32 mainVersion;
+    char addOnName[API_NameLen];
+    char addOnDescription[API_NameLen * 4];
+};
+#if defined(ACAPI_HOST_VERSION) && ACAPI_HOST_VERSION == 20
+using API_EnvirParams = API_EnvirParams20;
+#else
+using API_EnvirParams = API_EnvirParams21;
+#endif
 
 enum APIMenuCodeID : Int32 {
     MenuCode_UserDef = 0,
@@ -194,8 +209,6 @@ enum API_AttrTypeID : Int32 {
     API_BuildingMaterialID = 17,
     API_MarkUpStyleID = 18,
 };
-
-constexpr size_t API_NameLen = 256;
 
 struct API_Attr_Head {
     API_AttrTypeID typeID;

@@ -9,7 +9,7 @@ extern "C" {
 struct API_ExportedFuncs {
     Int32 apiVersion;   // 0x150001 for ArchiCAD 21, 0x140001 for ArchiCAD 20
     Int32 hostVersion;  // 21000 or 20000
-    API_AddonType (*checkEnvironment)(API_EnvirParams*);
+    API_AddonType (*checkEnvironment)(void* envir);  // API_EnvirParams21 or API_EnvirParams20
     GSErrCode (*registerInterface)();
     GSErrCode (*initialize)();
     GSErrCode (*freeData)();

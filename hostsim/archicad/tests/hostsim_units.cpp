@@ -1,0 +1,187 @@
+// The simulated host's texts and function table.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include <rapidjson/document.h>
+
+#include "charset/charset.h"
+#include "hostmodel.h"
+#include "scenario.h"
+
+namespace {
+
+TEST(Charset, Windows1250RoundTrip) {
+    const std::u16string text = charset::fromUtf8("Aplikovat na výběr");
+    const std::string bytes = charset::encode(text, CC_EastEurope);
+    EXPECT_EQ(bytes, "Aplikovat na v\xFD\x62\xEC\x72");
+    EXPECT_EQ(charset::decode(bytes.data(), bytes.size(), CC_EastEurope), text);
+    EXPECT_EQ(charset::encode(charset::fromUtf8("a日b"), CC_EastEurope), "a?b");
+    EXPECT_EQ(charset::toUtf8(charset::fromUtf8("Příliš 🙂")), "Příliš 🙂");
+    EXPECT_EQ(charset::codeFromName("Windows-1250"), CC_EastEurope);
+    EXPECT_EQ(charset::codeFromName("cp1252"), CC_WestEurope);
+    EXPECT_EQ(charset::codeFromName("ebcdic"), CC_Default);
+}
+
+TEST(UniString, ReplaceAllAndCodes) {
+    achost::HostModel model;  // default code Windows-1250
+    GS::UniString text("50% a %d", CC_Default);
+    EXPECT_EQ(text.ReplaceAll("%", "%%"), 2u);
+    EXPECT_STREQ(text.ToCStr().Get(), "50%% a %%d");
+    const GS::UniString czech("žluťoučký", CC_UTF8);
+    EXPECT_EQ(czech.GetLength(), 9u);
+    EXPECT_EQ(GS::UniString(czech.ToCStr().Get()), czech);
+    EXPECT_TRUE(GS::UniString("", CC_Default).IsEmpty());
+}
+
+class HostTable : public ::testing::Test {
+protected:
+    achost::HostModel model;
+    const ACAPI_HostTable& t = model.table();
+
+    GSErrCode create(API_AttrTypeID type, const char* name, bool ext = false, Int16* index = nullptr) {
+        API_Attribute a{};
+        a.header.typeID = type;
+        std::strcpy(a.header.name, name);
+        if (type == API_BuildingMaterialID) {
+            a.buildingMaterial.cutFill = 1;
+            a.buildingMaterial.cutSurface = 1;
+            a.buildingMaterial.cutFillPen = 1;
+        }
+        const GSErrCode err = t.attributeCreate(&a, nullptr, ext);
+        if (index != nullptr) *index = a.header.index;
+        return err;
+    }
+};
+
+TEST_F(HostTable, TakenNamesAnswerWithTheExistingIndex) {
+    Int16 index = 0;
+    EXPECT_EQ(create(API_FilltypeID, "Solid", false, &index), NoError);
+    EXPECT_EQ(index, 1);
+    EXPECT_EQ(create(API_FilltypeID, "Hatch", false, &index), NoError);
+    EXPECT_EQ(index, 2);
+    index = 0;
+    EXPECT_EQ(create(API_FilltypeID, "Hatch", false, &index), APIERR_ATTREXIST);
+    EXPECT_EQ(index, 2);
+    EXPECT_EQ(create(API_FilltypeID, "Hatch", true), APIERR_NAMEALREADYUSED);
+    EXPECT_EQ(create(API_FilltypeID, ""), APIERR_BADNAME);
+
+    API_Attr_Head head{};
+    head.typeID = API_FilltypeID;
+    std::strcpy(head.name, "Hatch");
+    EXPECT_EQ(t.attributeSearch(&head), NoError);
+    EXPECT_EQ(head.index, 2);
+    EXPECT_EQ(t.attributeDelete(&head), NoError);
+    EXPECT_EQ(t.attributeDelete(&head), APIERR_DELETED);
+    EXPECT_EQ(t.attributeSearch(&head), APIERR_BADNAME);
+    API_Attribute a{};
+    a.header.typeID = API_FilltypeID;
+    a.header.index = 2;
+    EXPECT_EQ(t.attributeGet(&a), APIERR_DELETED);
+    Int32 count = 0;
+    EXPECT_EQ(t.attributeGetNum(API_FilltypeID, &count), NoError);
+    EXPECT_EQ(count, 2);  // deleted ones keep their index
+}
+
+TEST_F(HostTable, BuildingMaterialsNeedTheirFillSurfaceAndPen) {
+    EXPECT_EQ(create(API_BuildingMaterialID, "Beton"), APIERR_BADINDEX);
+    ASSERT_EQ(create(API_FilltypeID, "Solid"), NoError);
+    ASSERT_EQ(create(API_MaterialID, "White"), NoError);
+    ASSERT_EQ(create(API_PenID, "Black"), NoError);
+    GS::UniString id("1234", CC_UTF8);
+    API_Attribute a{};
+    a.header.typeID = API_BuildingMaterialID;
+    std::strcpy(a.header.name, "Beton");
+    a.buildingMaterial.id = &id;
+    a.buildingMaterial.cutFill = a.buildingMaterial.cutSurface = a.buildingMaterial.cutFillPen = 1;
+    ASSERT_EQ(t.attributeCreate(&a, nullptr, false), NoError);
+
+    GS::UniString name("Beton", CC_UTF8), readId;
+    API_Attribute read{};
+    read.header.typeID = API_BuildingMaterialID;
+    read.header.uniStringNamePtr = &name;  // by name, index 0
+    read.buildingMaterial.id = &readId;
+    ASSERT_EQ(t.attributeGet(&read), NoError);
+    EXPECT_EQ(read.header.index, 1);
+    EXPECT_EQ(readId, id);
+    EXPECT_EQ(read.header.uniStringNamePtr, &name);
+}
+
+TEST_F(HostTable, CompositesCheckTheirLayers) {
+    API_Attribute a{};
+    a.header.typeID = API_CompWallID;
+    std::strcpy(a.header.name, "Wall 1");
+    a.compWall.nComps = 1;
+    API_AttributeDef defs{};
+    EXPECT_EQ(t.attributeCreate(&a, &defs, true), APIERR_BADPARS);
+    defs.cwall_compItems = reinterpret_cast<API_CWallComponent**>(t.allocateHandle(16, true));
+    defs.cwall_compLItems = reinterpret_cast<API_CWallLineComponent**>(t.allocateHandle(64, true));
+    (*defs.cwall_compItems)[0].buildingMaterial = 3;  // no such building material
+    EXPECT_EQ(t.attributeCreate(&a, &defs, true), APIERR_BADINDEX);
+    t.killHandle(reinterpret_cast<GSHandle>(defs.cwall_compItems));
+    t.killHandle(reinterpret_cast<GSHandle>(defs.cwall_compLItems));
+    EXPECT_EQ(model.liveHandles(), 0u);
+}
+
+TEST_F(HostTable, ElementChangesNeedAnUndoableCommand) {
+    achost::HostElement wall;
+    wall.record.header.typeID = API_WallID;
+    wall.record.header.guid = model.newGuid();
+    model.elements.push_back(wall);
+    API_Element element{};
+    element.header.guid = wall.record.header.guid;
+    ASSERT_EQ(t.elementGet(&element, 0), NoError);
+    element.wall.thickness = 0.25;
+    EXPECT_EQ(t.elementChange(&element, nullptr, nullptr, 0, true), APIERR_NEEDSUNDOSCOPE);
+    const GSErrCode result = t.callUndoableCommand(GS::UniString("Aplikovat na výběr", CC_UTF8), [&] {
+        return t.elementChange(&element, nullptr, nullptr, 0, true);
+    });
+    EXPECT_EQ(result, NoError);
+    ASSERT_EQ(model.undoSteps.size(), 1u);
+    EXPECT_EQ(model.undoSteps[0].name, "Aplikovat na výběr");
+    EXPECT_EQ(model.elements[0].record.wall.thickness, 0.25);
+    EXPECT_EQ(model.elements[0].changes, 1);
+    element.wall.modelElemStructureType = API_CompositeStructure;
+    element.wall.composite = 9;
+    EXPECT_EQ(t.callUndoableCommand(GS::UniString("x", CC_UTF8),
+                                    [&] { return t.elementChange(&element, nullptr, nullptr, 0, true); }),
+              APIERR_BADINDEX);
+}
+
+TEST_F(HostTable, PreferencesGiveSizeFirstThenData) {
+    Int32 version = -1;
+    GSSize size = -1;
+    EXPECT_EQ(t.getPreferences(&version, &size, nullptr), NoError);
+    EXPECT_EQ(version, 0);
+    EXPECT_EQ(size, 0);
+    EXPECT_EQ(t.setPreferences(2, 4, "[1]"), NoError);
+    EXPECT_EQ(t.getPreferences(&version, &size, nullptr), NoError);
+    EXPECT_EQ(version, 2);
+    ASSERT_EQ(size, 4);
+    char data[4] = {};
+    EXPECT_EQ(t.getPreferences(&version, &size, data), NoError);
+    EXPECT_STREQ(data, "[1]");
+}
+
+TEST(Scenario, RefusesWhatIsNoScenario) {
+    achost::RunOptions options;
+    EXPECT_THROW(achost::runScenario("[1]", options), achost::ScenarioError);
+    EXPECT_THROW(achost::runScenario("{\"model\":{\"elements\":[{\"type\":\"tower\"}]}}", options),
+                 achost::ScenarioError);
+    EXPECT_THROW(achost::runScenario("{\"host\":{\"charCode\":\"klingon\"}}", options),
+                 achost::ScenarioError);
+}
+
+TEST(Scenario, AMissingAddOnIsReportedInTheState) {
+    achost::RunOptions options;
+    options.addOnPath = "no-such-add-on.apx";
+    rapidjson::Document state;
+    state.Parse(achost::runScenario("{}", options).c_str());
+    ASSERT_TRUE(state.IsObject());
+    EXPECT_FALSE(state["addOn"]["loaded"].GetBool());
+    EXPECT_TRUE(state["addOn"].HasMember("error"));
+    EXPECT_EQ(state["attributes"]["pens"].Size(), 255u);  // the default pen table
+}
+
+}  // namespace
