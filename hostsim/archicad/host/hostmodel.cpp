@@ -1,5 +1,6 @@
 #include "hostmodel.h"
 
+#include <cstdint>
 #include <cstring>
 #include <stdexcept>
 
@@ -91,6 +92,27 @@ void clearPointers(API_Attribute& attribute) {
         case API_FilltypeID: attribute.filltype.textureName = nullptr; break;
         case API_MaterialID: attribute.material.textureFile = nullptr; break;
         default: break;
+    }
+}
+
+std::string elementTypeName(Int32 type) {
+    switch (type) {
+        case API_WallID: return "Wall";
+        case API_ColumnID: return "Column";
+        case API_BeamID: return "Beam";
+        case API_WindowID: return "Window";
+        case API_DoorID: return "Door";
+        case API_ObjectID: return "Object";
+        case API_LampID: return "Lamp";
+        case API_SlabID: return "Slab";
+        case API_RoofID: return "Roof";
+        case API_MeshID: return "Mesh";
+        case API_LabelID: return "Label";
+        case API_ZoneID: return "Zone";
+        case API_SectElemID: return "Section Element";
+        case API_DrawingID: return "Drawing";
+        case API_ShellID: return "Shell";
+        default: return "Element " + std::to_string(type);
     }
 }
 
@@ -380,6 +402,7 @@ GSErrCode tElementGetElemList(API_ElemTypeID type, std::vector<API_Guid>* list,
                               API_ElemFilterFlags, API_ElemVariationID, const API_Guid&) {
     if (list == nullptr) return APIERR_BADPARS;
     list->clear();
+    if (host().failingElementLists.count(type) != 0) return APIERR_GENERAL;
     for (const HostElement& e : host().elements)
         if (!e.deleted && e.record.header.typeID == type) list->push_back(e.record.header.guid);
     return NoError;
@@ -597,6 +620,24 @@ GSErrCode tDatabase(API_DatabaseID code, void* par1, void* par2, void*) {
             *info = db.info;
             return NoError;
         }
+        case APIDb_GetElementInfoStringID: {
+            if (par1 == nullptr || par2 == nullptr) return APIERR_BADPARS;
+            HostElement* e = h.element(*static_cast<const API_Guid*>(par1));
+            if (e == nullptr || e->deleted) return APIERR_BADID;
+            *static_cast<GS::UniString*>(par2) = fromUtf8(elementTypeName(e->record.header.typeID));
+            return NoError;
+        }
+        case APIDb_StartDrawingDataID:
+            if (h.recordingDrawing) return APIERR_NESTING;
+            h.recordingDrawing = true;
+            return NoError;
+        case APIDb_StopDrawingDataID: {
+            if (!h.recordingDrawing) return APIERR_GENERAL;
+            h.recordingDrawing = false;
+            if (par1 != nullptr) *static_cast<GSHandle*>(par1) = h.allocateHandle(16, true);
+            if (par2 != nullptr) *static_cast<API_Box*>(par2) = API_Box{0, 0, 1, 1};
+            return NoError;
+        }
         default: return APIERR_NOTSUPPORTED;
     }
 }
@@ -611,6 +652,11 @@ GSErrCode tGoodies(API_GoodiesID code, void* par1, void* par2, void*, void*) {
         case APIAny_Elem2UIPriorityID:
             if (par1 == nullptr || par2 == nullptr) return APIERR_BADPARS;
             *static_cast<Int32*>(par2) = *static_cast<const Int32*>(par1) / 2;
+            return NoError;
+        case APIAny_GetElemTypeNameID:  // par1: the element type number itself
+            if (par2 == nullptr) return APIERR_BADPARS;
+            *static_cast<GS::UniString*>(par2) =
+                fromUtf8(elementTypeName(static_cast<Int32>(reinterpret_cast<intptr_t>(par1))));
             return NoError;
         default: return APIERR_NOTSUPPORTED;
     }

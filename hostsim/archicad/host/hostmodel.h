@@ -99,6 +99,8 @@ public:
     std::map<int, std::vector<HostAttribute>> attributes;  // by type; index = position + 1
     std::vector<HostElement> elements;
     std::vector<API_Guid> selection;
+    std::set<int> failingElementLists;  // element types whose list request fails
+    bool recordingDrawing = false;
     std::vector<HostDatabase> databases;  // databases[0] is the floor plan
     API_Guid currentDatabase{};
     bool hasPreferences = false;

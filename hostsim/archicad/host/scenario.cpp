@@ -165,6 +165,7 @@ void loadAttributes(HostModel& model, const Value& attributes) {
         for (const Value& entry : surfaces->GetArray()) {
             HostAttribute& a = addAttribute(model, API_MaterialID, entry, "");
             a.record.material.surfaceRGB = colorOf(entry, "color", {0.98, 0.98, 0.98});
+            a.record.material.ifill = -1;
         }
     }
     if (const Value* materials = array(attributes, "buildingMaterials")) {
@@ -301,6 +302,8 @@ void loadModel(HostModel& model, const Value& root) {
     const Value* attributes = member(modelValue, "attributes");
     loadAttributes(model, attributes != nullptr ? *attributes : empty);
     if (const Value* elements = array(modelValue, "elements")) loadElements(model, *elements);
+    if (const Value* failing = array(modelValue, "failingElementLists"))
+        for (const Value& type : failing->GetArray()) model.failingElementLists.insert(typeFromValue(&type));
     if (const Value* selection = array(modelValue, "selection"))
         for (const Value& guid : selection->GetArray())
             model.selection.push_back(guidOf(guid.IsString() ? guid.GetString() : ""));
@@ -455,18 +458,21 @@ void writeAttribute(Writer& w, int type, const HostAttribute& a) {
             writeColor(w, m.surfaceRGB);
             writeKey(w, "settings");
             w.StartArray();
-            for (Int16 v : {m.mtype, m.ambientPc, m.diffusePc, m.specularPc, m.transpPc, m.shine,
-                            m.transpAtt, m.emissionAtt})
+            for (Int16 v : {m.mtype, m.transpPc, m.ambientPc, m.diffusePc, m.specularPc, m.shine})
                 w.Int(v);
             w.EndArray();
             writeKey(w, "specularColor");
             writeColor(w, m.specularRGB);
             writeKey(w, "emissionColor");
             writeColor(w, m.emissionRGB);
+            writeKey(w, "emissionAtt");
+            w.Int(m.emissionAtt);
             writeKey(w, "ifill");
             w.Int(m.ifill);
             writeKey(w, "fillCol");
             w.Int(m.fillCol);
+            writeKey(w, "transpAtt");
+            w.Int(m.transpAtt);
             break;
         }
         case API_BuildingMaterialID: {

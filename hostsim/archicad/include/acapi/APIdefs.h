@@ -258,12 +258,17 @@ struct API_CompWallType {
 struct API_MaterialType {  // a surface
     API_Attr_Head head;
     Int16 mtype;
-    Int16 ambientPc, diffusePc, specularPc, transpPc, shine, transpAtt, emissionAtt;
+    Int16 transpPc;
+    Int16 ambientPc, diffusePc;
+    Int16 specularPc;
+    Int16 shine;
     API_RGBColor surfaceRGB;
     API_RGBColor specularRGB;
     API_RGBColor emissionRGB;
-    Int16 ifill;
+    Int16 emissionAtt;
+    Int16 ifill;  // vectorial hatch fill, -1 none
     Int16 fillCol;
+    Int16 transpAtt;
     GS::UniString* textureFile;  // released by the caller when the host set it
 };
 
@@ -325,6 +330,8 @@ struct API_CWallLineComponent {  // 32 bytes
     Int32 reserved1;
     double reserved[3];
 };
+static_assert(sizeof(API_CWallComponent) == 16, "one composite layer entry is 16 bytes");
+static_assert(sizeof(API_CWallLineComponent) == 32, "one separator line entry is 32 bytes");
 enum : Int16 { APICWallComp_Core = 2, APICWallComp_Finish = 32 };
 
 struct API_AttributeDef {
