@@ -48,4 +48,18 @@ TEST(MissingResource, EndsRegistrationWithTheHostsError) {
     EXPECT_FALSE(commands[1]["handled"].GetBool());
 }
 
+TEST(MissingResource, AnAddOnOfAnotherHostVersionIsNotEntered) {
+    achost::RunOptions options;
+    options.addOnPath = ADDON_PATH;
+    rapidjson::Document state;
+    state.Parse(achost::runScenario("{\"host\": {\"version\": 20}}", options).c_str());
+    ASSERT_TRUE(state.IsObject());
+    EXPECT_TRUE(state["addOn"]["loaded"].GetBool());
+    EXPECT_EQ(state["addOn"]["apiVersion"].GetInt(), 0x150001);
+    EXPECT_EQ(std::string(state["addOn"]["error"].GetString()),
+              "the add-on was built for another host version");
+    EXPECT_FALSE(state["addOn"].HasMember("checkEnvironment"));
+    EXPECT_EQ(state["menus"].Size(), 0u);
+}
+
 }  // namespace

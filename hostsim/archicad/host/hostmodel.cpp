@@ -75,7 +75,7 @@ struct CallerPointers {
                 attribute.buildingMaterial.description = c;
                 break;
             case API_FilltypeID: attribute.filltype.textureName = a; break;
-            case API_MaterialID: attribute.material.textureFile = nullptr; break;
+            case API_MaterialID: attribute.material.textureFile = a; break;
             default: break;
         }
     }

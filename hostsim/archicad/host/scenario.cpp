@@ -285,8 +285,17 @@ void loadElements(HostModel& model, const Value& elements) {
                 property.set = text(p, "set");
                 property.name = text(p, "name");
                 property.valueType = text(p, "valueType", "IfcLabel");
-                property.primitiveType = API_IFCPropertyAnyValueStringType;
-                property.stringValue = text(p, "value");
+                const Value* value = member(p, "value");
+                if (value != nullptr && value->IsBool()) {
+                    property.primitiveType = API_IFCPropertyAnyValueBooleanType;
+                    property.boolValue = value->GetBool();
+                } else if (value != nullptr && value->IsNumber()) {
+                    property.primitiveType = API_IFCPropertyAnyValueRealType;
+                    property.doubleValue = value->GetDouble();
+                } else {
+                    property.primitiveType = API_IFCPropertyAnyValueStringType;
+                    property.stringValue = text(p, "value");
+                }
                 e.ifcProperties.push_back(property);
             }
         }
@@ -312,7 +321,7 @@ void loadModel(HostModel& model, const Value& root) {
         model.preferencesVersion = integer(*preferences, "version", 2);
         const std::string bytes = utf8ToHostBytes(text(*preferences, "text"));
         model.preferences.assign(bytes.begin(), bytes.end());
-        model.preferences.push_back('\0');
+        if (flag(*preferences, "terminated", true)) model.preferences.push_back('\0');
     }
 }
 
