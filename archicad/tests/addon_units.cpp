@@ -17,7 +17,7 @@
 #include "browserlink/communicationautomaton.h"
 #include "browserlink/host.h"
 #include "browserlink/settings.h"
-#include "environment_set.h"
+#include "platform/os.h"
 #include "hostmodel.h"
 #include "platform/os.h"
 
@@ -211,7 +211,7 @@ protected:
         log = std::filesystem::temp_directory_path() /
               ("archicad-shell-" + std::to_string(platform::currentProcessId()) + ".log");
         std::filesystem::remove(log);
-        ASSERT_TRUE(achost::setEnvironmentVariable("VANTREL_SHELL_OPEN_LOG", log.string()));
+        platform::setEnvironmentVariable("VANTREL_SHELL_OPEN_LOG", log.string());
     }
     void TearDown() override {
         std::filesystem::remove(log);

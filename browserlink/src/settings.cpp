@@ -46,4 +46,5 @@ std::string WebToolAddress(int page) {
     return setting(variable.c_str(), kDefaultWebTools[page - 1]);
 }
 
+std::string BrowserProgramName() { return kBrowserProgram; }
 std::string BrowserProgramPath() { return InstallPath(kBrowserProgram); }

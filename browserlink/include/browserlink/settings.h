@@ -14,5 +14,7 @@ std::string InstallPath(const std::string& relative);
 std::string StartAddress();
 // Web-tool page 1 to 7 (VANTREL_WEBTOOL_URL_1 to _7); empty outside 1 to 7.
 std::string WebToolAddress(int page);
+// The file name of the browser host program: "lumiview.exe" (Windows) or "lumiview".
+std::string BrowserProgramName();
 // The path of the browser host program in the install folder.
 std::string BrowserProgramPath();

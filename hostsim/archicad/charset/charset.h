@@ -1,5 +1,5 @@
-// Conversions between 8-bit text with a character code and UTF-16: iconv on POSIX,
-// MultiByteToWideChar / WideCharToMultiByte on Windows (one file for each).
+// Conversions between 8-bit text with a host character code and UTF-16, through the
+// code page of the character code.
 #pragma once
 
 #include <string>

@@ -12,9 +12,9 @@
 #include <rapidjson/stringbuffer.h>
 
 #include "charset/charset.h"
-#include "environment_set.h"
-#include "hostmodel.h"
+#include "browserlink/settings.h"
 #include "platform/os.h"
+#include "hostmodel.h"
 
 namespace fs = std::filesystem;
 
@@ -911,16 +911,12 @@ void prepareInstall(const Value& install, const HostModel& model, const RunOptio
     if (flag(install, "browser", true)) {
         if (options.browserPath.empty() || !fs::exists(options.browserPath))
             fail("the stand-in browser \"" + options.browserPath + "\" is missing");
-#ifdef _WIN32
-        const char* program = "lumiview.exe";
-#else
-        const char* program = "lumiview";
-#endif
+        const std::string program = BrowserProgramName();
         fs::copy_file(options.browserPath, folder / program, fs::copy_options::overwrite_existing);
         fs::permissions(folder / program, fs::perms::owner_exec | fs::perms::owner_read,
                         fs::perm_options::add);
     }
-    setEnvironmentVariable("VANTREL_INSTALL_DIR", folder.string() + static_cast<char>(fs::path::preferred_separator));
+    platform::setEnvironmentVariable("VANTREL_INSTALL_DIR", folder.string() + static_cast<char>(fs::path::preferred_separator));
 }
 
 struct LoadedAddOn {
@@ -987,8 +983,8 @@ void runMenuStep(HostModel& model, const Value& step, const fs::path& temp, int 
         }
     }
     writeFile(script, lines);
-    setEnvironmentVariable("LUMIVIEW_SCRIPT", script.string());
-    setEnvironmentVariable("LUMIVIEW_TRANSCRIPT", transcript.string());
+    platform::setEnvironmentVariable("LUMIVIEW_SCRIPT", script.string());
+    platform::setEnvironmentVariable("LUMIVIEW_TRANSCRIPT", transcript.string());
     if (APIMenuCommandProc handler = model.handlerOf(c.menu)) {
         API_MenuParams params{};
         params.menuItemRef.menuResID = c.menu;
@@ -1056,24 +1052,20 @@ std::string runScenario(const std::string& scenarioJson, const RunOptions& optio
                            ("ZunPlugin" + std::to_string(model.hostVersion) + "_Release.apx"))
                               .string();
     if (paths.browserPath.empty())
-#ifdef _WIN32
-        paths.browserPath = (fs::path(options.binaryFolder) / "lumiview.exe").string();
-#else
-        paths.browserPath = (fs::path(options.binaryFolder) / "lumiview").string();
-#endif
+        paths.browserPath = (fs::path(options.binaryFolder) / BrowserProgramName()).string();
     TemporaryFolder temp(options.keepTemporaryFiles);
     if (const Value* environment = member(root, "environment")) {
         if (!environment->IsObject()) fail("\"environment\" must be an object");
         for (const auto& entry : environment->GetObject()) {
             if (!entry.value.IsString()) fail("environment values must be strings");
-            setEnvironmentVariable(entry.name.GetString(), entry.value.GetString());
+            platform::setEnvironmentVariable(entry.name.GetString(), entry.value.GetString());
         }
     }
     if (const Value* install = member(root, "install")) prepareInstall(*install, model, paths, temp.path());
     std::string shellLog = platform::environmentVariable("VANTREL_SHELL_OPEN_LOG");
     if (shellLog.empty()) {
         shellLog = (temp.path() / "shell-open.log").string();
-        setEnvironmentVariable("VANTREL_SHELL_OPEN_LOG", shellLog);
+        platform::setEnvironmentVariable("VANTREL_SHELL_OPEN_LOG", shellLog);
     }
 
     AddOnRecord record;

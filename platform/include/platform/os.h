@@ -97,6 +97,14 @@ std::string environmentVariable(const char* name);
 // programs inherit it.
 void setEnvironmentVariable(const char* name, const std::string& value);
 
+// ---- 8-bit text in a Windows code page (1250, 1252, 65001, ...) --------------------------------
+// Bytes to UTF-16; bytes the code page cannot read become U+FFFD. An unknown code page
+// gives one U+FFFD per byte.
+std::u16string decodeCodePage(const char* bytes, size_t length, unsigned codePage);
+// UTF-16 to the code page; characters it cannot hold become "?". An unknown code page
+// gives one "?" per unit.
+std::string encodeCodePage(const std::u16string& text, unsigned codePage);
+
 // ---- shared libraries (used by the simulated hosts) -----------------------------------------
 struct LibraryEnd;
 using Library = LibraryEnd*;

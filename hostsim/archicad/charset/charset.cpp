@@ -1,5 +1,7 @@
 #include "charset.h"
 
+#include "platform/os.h"
+
 namespace charset {
 namespace {
 
@@ -47,6 +49,14 @@ const char* codeName(GSCharCode code) {
     for (const CodeEntry& entry : kCodes)
         if (entry.code == code) return entry.name;
     return "";
+}
+
+std::u16string decode(const char* bytes, size_t length, GSCharCode code) {
+    return platform::decodeCodePage(bytes, length, codePage(code));
+}
+
+std::string encode(const std::u16string& text, GSCharCode code) {
+    return platform::encodeCodePage(text, codePage(code));
 }
 
 }  // namespace charset

@@ -1,14 +1,13 @@
-// Windows conversions through MultiByteToWideChar and WideCharToMultiByte.
+// Windows conversions of code-page text through MultiByteToWideChar and WideCharToMultiByte.
 #include <windows.h>
 
 #include <string>
 
-#include "charset.h"
+#include "platform/os.h"
 
-namespace charset {
+namespace platform {
 
-std::u16string decode(const char* bytes, size_t length, GSCharCode code) {
-    const unsigned page = codePage(code);
+std::u16string decodeCodePage(const char* bytes, size_t length, unsigned page) {
     if (length == 0) return std::u16string();
     if (page == 0) return std::u16string(length, u'\uFFFD');
     const int n = ::MultiByteToWideChar(page, 0, bytes, static_cast<int>(length), nullptr, 0);
@@ -18,8 +17,7 @@ std::u16string decode(const char* bytes, size_t length, GSCharCode code) {
     return std::u16string(wide.begin(), wide.end());
 }
 
-std::string encode(const std::u16string& text, GSCharCode code) {
-    const unsigned page = codePage(code);
+std::string encodeCodePage(const std::u16string& text, unsigned page) {
     if (text.empty()) return std::string();
     if (page == 0) return std::string(text.size(), '?');
     const std::wstring wide(text.begin(), text.end());
@@ -33,4 +31,4 @@ std::string encode(const std::u16string& text, GSCharCode code) {
     return result;
 }
 
-}  // namespace charset
+}  // namespace platform

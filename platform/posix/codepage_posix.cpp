@@ -1,16 +1,15 @@
-// POSIX conversions through iconv.
+// POSIX conversions of code-page text through iconv.
 #include <iconv.h>
 
 #include <cerrno>
 #include <string>
 
-#include "charset.h"
+#include "platform/os.h"
 
-namespace charset {
+namespace platform {
 namespace {
 
-std::string iconvName(GSCharCode code) {
-    const unsigned page = codePage(code);
+std::string iconvName(unsigned page) {
     if (page == 65001) return "UTF-8";
     if (page == 0) return "";
     return "CP" + std::to_string(page);
@@ -46,9 +45,9 @@ private:
 
 }  // namespace
 
-std::u16string decode(const char* bytes, size_t length, GSCharCode code) {
+std::u16string decodeCodePage(const char* bytes, size_t length, unsigned codePage) {
     std::u16string result;
-    Converter converter("UTF-16LE", iconvName(code));
+    Converter converter("UTF-16LE", iconvName(codePage));
     if (!converter.ok()) {
         result.assign(length, u'\uFFFD');
         return result;
@@ -68,9 +67,9 @@ std::u16string decode(const char* bytes, size_t length, GSCharCode code) {
     return result;
 }
 
-std::string encode(const std::u16string& text, GSCharCode code) {
+std::string encodeCodePage(const std::u16string& text, unsigned codePage) {
     std::string result;
-    Converter converter(iconvName(code), "UTF-16LE");
+    Converter converter(iconvName(codePage), "UTF-16LE");
     if (!converter.ok()) return std::string(text.size(), '?');
     std::string units;
     units.reserve(text.size() * 2);
@@ -90,4 +89,4 @@ std::string encode(const std::u16string& text, GSCharCode code) {
     return result;
 }
 
-}  // namespace charset
+}  // namespace platform
