@@ -98,17 +98,10 @@ void WriteReport(const char* format, ...) {
     va_start(args, format);
     std::vsnprintf(buffer, sizeof buffer, format, args);
     va_end(args);
+    // The line goes through the host string with the default character code; it reaches
+    // the debug output as an argument, never as a format, so it prints as formatted.
     GS::UniString text(buffer, CC_Default);
-    text.ReplaceAll("%", "%%");
-    // Every "%" is doubled, so the text prints exactly as it was formatted.
-#if defined(__GNUC__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wformat-security"
-#endif
-    DBPrintf(text.ToCStr(CC_Default).Get());
-#if defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif
+    DBPrintf("%s", text.ToCStr(CC_Default).Get());
     DBPrintf("\n");
 }
 

@@ -17,11 +17,6 @@ constexpr short kPartnerLibraryMenu = 32522;
 
 std::vector<API_Elem_Head> selectionCollector;
 
-bool Lists(const Configuration& configuration, const char* key, const std::string& value) {
-    auto it = configuration.find(key);
-    return it != configuration.end() && it->second.count(value) != 0;
-}
-
 APIMenuCommandProc HandlerOf(MenuHandlerKind kind) {
     switch (kind) {
         case MenuHandlerKind::AdditionalFunctions: return &AdditionalFunctionsMenuHandler;
@@ -41,7 +36,7 @@ short Registered(short id, short offset) {
 std::vector<MenuStep> PlanMenus(const Configuration& configuration) {
     std::vector<MenuStep> plan;
     for (short id = 32500; id <= 32599; ++id) {
-        if (!Lists(configuration, "ResourceNo", IntToString(id))) continue;
+        if (!ConfigHas(configuration, "ResourceNo", IntToString(id))) continue;
         plan.push_back({id, MenuCode_UserDef, MenuHandlerKind::Command,
                         "Attribute Test:: Initialize() ACAPI_Install_MenuHandler failed1\n"});
         if (id == kLibraryMenu)
@@ -52,11 +47,11 @@ std::vector<MenuStep> PlanMenus(const Configuration& configuration) {
                             "Attribute Test:: Initialize() ACAPI_Install_MenuHandler failed3\n"});
     }
     // The building-library menu already carries "Add Non-graphical Information".
-    if (Lists(configuration, "PropagateIFC", "on") &&
-        !Lists(configuration, "ResourceNo", IntToString(kLibraryMenu)))
+    if (ConfigHas(configuration, "PropagateIFC", "on") &&
+        !ConfigHas(configuration, "ResourceNo", IntToString(kLibraryMenu)))
         plan.push_back({kAddInfoMenu, MenuCode_Design, MenuHandlerKind::AdditionalFunctions,
                         "Attribute Test:: Initialize() ACAPI_Install_MenuHandler failed4\n"});
-    if (Lists(configuration, "BrandStrategies", "true"))
+    if (ConfigHas(configuration, "BrandStrategies", "true"))
         plan.push_back({kSwMenu, MenuCode_UserDef, MenuHandlerKind::Command,
                         "Attribute Test:: Initialize() ACAPI_Install_MenuHandler failed5\n"});
     return plan;
