@@ -37,11 +37,13 @@ Keeper theKeeper;
 AllplanLogSink allplanLogSink;
 AllplanHandlers theHandlers;
 
-bool bindBrowserLinkHost() {
-    BindBrowserLinkHost(BrowserLinkHost{&allplanLogSink, nullptr, nullptr, "allplan-conf", 2020});
-    return true;
-}
-const bool theBrowserLinkHostBound = bindBrowserLinkHost();
+// Binds the log sink and the configuration file for the browser link while they exist.
+struct BrowserLinkHostBinding {
+    BrowserLinkHostBinding() {
+        BindBrowserLinkHost(BrowserLinkHost{&allplanLogSink, nullptr, nullptr, "allplan-conf", 2020});
+    }
+    ~BrowserLinkHostBinding() { BindBrowserLinkHost(BrowserLinkHost{}); }
+} theBrowserLinkHostBinding;
 
 CommunicationAutomaton theAutomaton(theHandlers);
 
@@ -111,6 +113,9 @@ BOOL FilterIFWInterfaceMessage(MSG* message) {
     } catch (CException* e) {
         e->Delete();
         return FALSE;
+    } catch (...) {  // nothing may unwind into the host
+        LogFormat("Error: an exception reached FilterIFWInterfaceMessage.");
+        return FALSE;
     }
 }
 
@@ -120,5 +125,7 @@ void ProcessIFWInterfaceMessage(strAddMsgInfo* info, double x, double y, MSG* me
         theMessageHandler.PreTranslateMsg(info, x, y, message);
     } catch (CException* e) {
         e->Delete();
+    } catch (...) {  // nothing may unwind into the host
+        LogFormat("Error: an exception reached ProcessIFWInterfaceMessage.");
     }
 }

@@ -1,19 +1,23 @@
 #include "events.h"
 
+#include <locale>
 #include <sstream>
 
 #include "browserlink/browserlauncher.h"
 #include "browserlink/configuration.h"
 
 EventAction eventAction(int eventId) {
-    const int offset = eventId - kFirstLibraryEvent;
-    if (offset >= 0 && offset <= 99) return {EventKind::Library, eventId % 100};
-    if (offset >= 101 && offset <= 107) return {EventKind::WebTool, offset - 100};
+    // The id is compared as it comes: any 32-bit id is valid input.
+    if (eventId >= kFirstLibraryEvent && eventId <= kFirstLibraryEvent + 99)
+        return {EventKind::Library, eventId % 100};
+    if (eventId >= kFirstLibraryEvent + 101 && eventId <= kFirstLibraryEvent + 107)
+        return {EventKind::WebTool, eventId - kFirstLibraryEvent - 100};
     return {EventKind::NoAction, 0};
 }
 
 std::string IntToString(int number) {
     std::ostringstream out;
+    out.imbue(std::locale::classic());  // no grouping, whatever the host's locale
     out << number;
     return out.str();
 }

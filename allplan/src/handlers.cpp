@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "allplan/mfc.h"
 #include "allplan/noi_base.h"
 #include "log.h"
 
@@ -28,6 +29,9 @@ AutomatonState failFromCurrentException() {
     } catch (CNOI_AppException* e) {
         LogMessage(L"Error: the handler failed: " + e->PrintReport());
         delete e;
+    } catch (CException* e) {
+        LogFormat("Error: the handler failed with a class-library exception.");
+        e->Delete();
     } catch (...) {
         LogFormat("Error: the handler failed.");
     }

@@ -32,7 +32,9 @@ constexpr const char* kMessageFormat = "[message] %s\n";
 
 std::string GetTempDirectoryPath() { return platform::toSystemCodePage(platform::tempFolder()); }
 
-std::string LogFilePath() { return GetTempDirectoryPath() + "vantrel-allplan-log.txt"; }
+std::string LogFilePath() {
+    return GetTempDirectoryPath() + platform::folderSeparator() + "vantrel-allplan-log.txt";
+}
 
 void LogInfo(const char* text, const char* sourceFile, int line) {
     appendLine(kInfoFormat, text ? text : "", sourceFile ? sourceFile : "", line);

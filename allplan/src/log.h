@@ -9,7 +9,8 @@
 
 // The temporary folder (with its closing separator) as 8-bit text.
 std::string GetTempDirectoryPath();
-// The log file's path: the temporary folder and "vantrel-allplan-log.txt".
+// The log file's path: the temporary folder (with its closing separator), then a
+// separator and "vantrel-allplan-log.txt"; the doubled separator names the same file.
 std::string LogFilePath();
 
 // "[info] Message: %s, %s:%d\n"

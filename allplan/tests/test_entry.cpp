@@ -74,7 +74,6 @@ TEST(AllplanEntry, CancelledSelectionEnds) {
     MSG message;
     message.message = IFW_MSG_CANCEL_FUNCTION;
     ProcessIFWInterfaceMessage(nullptr, 0.0, 0.0, &message);
-    EXPECT_EQ(state.inputFunctions, (std::vector<std::string>{"cancel CObjectSelectConsumer",
-                                                              "exit CObjectSelectConsumer"}));
+    EXPECT_EQ(state.inputFunctions, std::vector<std::string>{"cancel CObjectSelectConsumer"});
     EXPECT_EQ(temp.count("[message] selection descructor"), 1u);
 }

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include "browserlink/configuration.h"
 #include "browserlink/settings.h"
@@ -20,6 +21,8 @@ TEST(AllplanEvents, EventTable) {
         {34100, EventKind::NoAction, 0},  {34101, EventKind::WebTool, 1},  {34104, EventKind::WebTool, 4},
         {34107, EventKind::WebTool, 7},   {34108, EventKind::NoAction, 0}, {33999, EventKind::NoAction, 0},
         {0, EventKind::NoAction, 0},      {-34000, EventKind::NoAction, 0}, {35000, EventKind::NoAction, 0},
+        {std::numeric_limits<int>::min(), EventKind::NoAction, 0},
+        {std::numeric_limits<int>::max(), EventKind::NoAction, 0},
     };
     for (const Case& c : cases) {
         EventAction a = eventAction(c.id);

@@ -10,7 +10,9 @@
 
 TEST(AllplanLog, LineFormatsAndAppending) {
     TempLogFolder temp("log-formats");
-    EXPECT_EQ(LogFilePath(), platform::toSystemCodePage(temp.logPath().wstring()));
+    const std::string folder = GetTempDirectoryPath();
+    EXPECT_EQ(folder, platform::toSystemCodePage(temp.folder().wstring()) + platform::folderSeparator());
+    EXPECT_EQ(LogFilePath(), folder + platform::folderSeparator() + "vantrel-allplan-log.txt");
     LogMessage("first");
     LogMessage(std::string("second\n"));
     LogInfo("IDDLE", "communicationautomaton.cpp", 20);

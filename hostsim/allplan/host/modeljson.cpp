@@ -1,5 +1,6 @@
 #include "modeljson.h"
 
+#include <cmath>
 #include <map>
 
 #include "allplan/hoststate.h"
@@ -188,6 +189,13 @@ CNOI_SmartPtr<CNOI_DBObject> readObject(const Value& v) {
 // ---- writing ----------------------------------------------------------------------------
 
 void key(JsonWriter& out, const char* name) { out.Key(name); }
+// A number that JSON cannot hold (NaN, infinity) is written as null.
+void number(JsonWriter& out, double value) {
+    if (std::isfinite(value))
+        out.Double(value);
+    else
+        out.Null();
+}
 void text(JsonWriter& out, const std::wstring& value) {
     std::string bytes = toUtf8(value);
     out.String(bytes.c_str(), static_cast<rapidjson::SizeType>(bytes.size()));
@@ -226,7 +234,7 @@ void writeFreeAttributes(JsonWriter& out, const CNOI_SmartPtr<CNOI_FreeAttribute
                     break;
                 case CNOI_FreeAttribute::Kind::Double:
                     out.String("double"); key(out, "value");
-                    out.Double(static_cast<const CNOI_FreeDoubleAttribute&>(*a).Value());
+                    number(out, static_cast<const CNOI_FreeDoubleAttribute&>(*a).Value());
                     break;
                 case CNOI_FreeAttribute::Kind::String:
                     out.String("string"); key(out, "value");
@@ -248,14 +256,14 @@ void writeLevel(JsonWriter& out, const CNOI_SmartPtr<CNOI_HeightDefinitionLevelS
     }
     out.StartObject();
     if (auto r = level->RelationToPlane()) {
-        key(out, "offset"); out.Double(r->OffsetValue());
+        key(out, "offset"); number(out, r->OffsetValue());
         key(out, "meaning"); out.Int(r->HeightReferenceMeaning().GetValue());
         key(out, "method"); out.Int(r->HeightMeasureMethod().GetValue());
     }
     key(out, "planeCutting");
     if (auto rule = level->PlaneCuttingRule()) {
         out.StartObject();
-        key(out, "maxHeight"); out.Double(rule->MaxHeight());
+        key(out, "maxHeight"); number(out, rule->MaxHeight());
         key(out, "modelling"); out.Int(rule->ElementToPlaneModelling().GetValue());
         out.EndObject();
     } else {
@@ -291,7 +299,7 @@ void writeObject(JsonWriter& out, const CNOI_SmartPtr<CNOI_DBObject>& o) {
     out.StartArray();
     if (auto g = o->GetGeometry())
         for (const auto& p : g->points) {
-            out.StartArray(); out.Double(p.x); out.Double(p.y); out.Double(p.z); out.EndArray();
+            out.StartArray(); number(out, p.x); number(out, p.y); number(out, p.z); out.EndArray();
         }
     out.EndArray();
     key(out, "freeAttributes"); writeFreeAttributes(out, o->GetFreeAttributesStyle());
@@ -319,7 +327,7 @@ void writeObject(JsonWriter& out, const CNOI_SmartPtr<CNOI_DBObject>& o) {
         }
     }
     if (auto* layer = dynamic_cast<const CNOI_ArchWallLayer*>(o.get())) {
-        key(out, "depth"); out.Double(layer->LayerStyle()->Depth());
+        key(out, "depth"); number(out, layer->LayerStyle()->Depth());
         key(out, "interaction"); out.Int(layer->ConnectorStyle()->Interaction().GetValue());
         key(out, "heightDefinition");
         if (auto h = layer->GetHeightDefinitionStyle()) {
@@ -332,7 +340,7 @@ void writeObject(JsonWriter& out, const CNOI_SmartPtr<CNOI_DBObject>& o) {
         }
     }
     if (auto* slab = dynamic_cast<const CNOI_ArchRoofSlab*>(o.get())) {
-        key(out, "thickness"); out.Double(slab->Style()->Thickness());
+        key(out, "thickness"); number(out, slab->Style()->Thickness());
         key(out, "bottomEnding"); out.Int(slab->Style()->BottomEnding());
         key(out, "topEnding"); out.Int(slab->Style()->TopEnding());
     }

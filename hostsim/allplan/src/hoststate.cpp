@@ -29,7 +29,7 @@ void EndCurrentInputFunction(const char* why) {
     if (s.interactorInput && s.interactorInput->CurrentInputFunction()) {
         Allplan::IFW::Input::InputFunction* f = s.interactorInput->CurrentInputFunction();
         s.inputFunctions.push_back(std::string(why) + " " + f->FunctionName());
-        s.interactorInput->ExitInputFunction();
+        s.interactorInput->EndInputFunctionQuietly();
     }
 }
 

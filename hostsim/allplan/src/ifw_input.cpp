@@ -23,9 +23,15 @@ BaseInteractorInput::BaseInteractorInput() = default;
 BaseInteractorInput::~BaseInteractorInput() { delete current_; }
 
 void BaseInteractorInput::SetInputFunction(InputFunction* function) {
-    InputFunction* previous = current_;
+    InputFunction* previous = current_ == function ? nullptr : current_;
     current_ = function;
     State().inputFunctions.push_back("set " + (function ? function->FunctionName() : "none"));
+    delete previous;
+}
+
+void BaseInteractorInput::EndInputFunctionQuietly() {
+    InputFunction* previous = current_;
+    current_ = nullptr;
     delete previous;
 }
 

@@ -1,6 +1,7 @@
 #include "scenario.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -332,12 +333,19 @@ void writeString(Writer& w, const std::string& utf8) {
 }
 
 void writeKey(Writer& w, const char* key) { w.Key(key); }
+// A number that JSON cannot hold (NaN, infinity) is written as null.
+void writeNumber(Writer& w, double value) {
+    if (std::isfinite(value))
+        w.Double(value);
+    else
+        w.Null();
+}
 
 void writeColor(Writer& w, const API_RGBColor& c) {
     w.StartArray();
-    w.Double(c.f_red);
-    w.Double(c.f_green);
-    w.Double(c.f_blue);
+    writeNumber(w, c.f_red);
+    writeNumber(w, c.f_green);
+    writeNumber(w, c.f_blue);
     w.EndArray();
 }
 
@@ -372,7 +380,7 @@ void writeAttribute(Writer& w, int type, const HostAttribute& a) {
             writeKey(w, "color");
             writeColor(w, r.pen.rgb);
             writeKey(w, "width");
-            w.Double(r.pen.width);
+            writeNumber(w, r.pen.width);
             break;
         case API_FilltypeID: {
             writeKey(w, "subtype");
@@ -382,11 +390,11 @@ void writeAttribute(Writer& w, int type, const HostAttribute& a) {
             writeKey(w, "bitPattern");
             w.String(pattern);
             writeKey(w, "hXSpac");
-            w.Double(r.filltype.hXSpac);
+            writeNumber(w, r.filltype.hXSpac);
             writeKey(w, "hYSpac");
-            w.Double(r.filltype.hYSpac);
+            writeNumber(w, r.filltype.hYSpac);
             writeKey(w, "hAngle");
-            w.Double(r.filltype.hAngle);
+            writeNumber(w, r.filltype.hAngle);
             writeKey(w, "linNumb");
             w.Int(r.filltype.linNumb);
             writeKey(w, "hotNumb");
@@ -396,21 +404,21 @@ void writeAttribute(Writer& w, int type, const HostAttribute& a) {
             writeKey(w, "filNumb");
             w.Int(r.filltype.filNumb);
             writeKey(w, "percent");
-            w.Double(r.filltype.percent);
+            writeNumber(w, r.filltype.percent);
             writeKey(w, "lines");
             w.StartArray();
             for (const API_FillLine& l : blockItems<API_FillLine>(a, 0)) {
                 w.StartObject();
                 writeKey(w, "lFreq");
-                w.Double(l.lFreq);
+                writeNumber(w, l.lFreq);
                 writeKey(w, "lDir");
-                w.Double(l.lDir);
+                writeNumber(w, l.lDir);
                 writeKey(w, "lOffsetLine");
-                w.Double(l.lOffsetLine);
+                writeNumber(w, l.lOffsetLine);
                 writeKey(w, "lOffset");
                 w.StartArray();
-                w.Double(l.lOffset.x);
-                w.Double(l.lOffset.y);
+                writeNumber(w, l.lOffset.x);
+                writeNumber(w, l.lOffset.y);
                 w.EndArray();
                 writeKey(w, "lPartNumb");
                 w.Uint(l.lPartNumb);
@@ -421,7 +429,7 @@ void writeAttribute(Writer& w, int type, const HostAttribute& a) {
             w.EndArray();
             writeKey(w, "partLengths");
             w.StartArray();
-            for (double d : blockItems<double>(a, 1)) w.Double(d);
+            for (double d : blockItems<double>(a, 1)) writeNumber(w, d);
             w.EndArray();
             static const char* const kBlockNames[] = {"hotspots", "lineItems", "arcs", "solidFills",
                                                       "coords", "subPolys", "polyArcs"};
@@ -439,7 +447,7 @@ void writeAttribute(Writer& w, int type, const HostAttribute& a) {
         }
         case API_CompWallID: {
             writeKey(w, "totalThickness");
-            w.Double(r.compWall.totalThick);
+            writeNumber(w, r.compWall.totalThick);
             writeKey(w, "layers");
             w.StartArray();
             for (const API_CWallComponent& c : blockItems<API_CWallComponent>(a, 9)) {
@@ -451,7 +459,7 @@ void writeAttribute(Writer& w, int type, const HostAttribute& a) {
                 writeKey(w, "flags");
                 w.Int(c.flagBits);
                 writeKey(w, "thickness");
-                w.Double(c.fillThick);
+                writeNumber(w, c.fillThick);
                 w.EndObject();
             }
             w.EndArray();
@@ -503,11 +511,11 @@ void writeAttribute(Writer& w, int type, const HostAttribute& a) {
             writeKey(w, "cutSurface");
             w.Int(bm.cutSurface);
             writeKey(w, "thermalConductivity");
-            w.Double(bm.thermalConductivity);
+            writeNumber(w, bm.thermalConductivity);
             writeKey(w, "density");
-            w.Double(bm.density);
+            writeNumber(w, bm.density);
             writeKey(w, "heatCapacity");
-            w.Double(bm.heatCapacity);
+            writeNumber(w, bm.heatCapacity);
             writeKey(w, "showUncutLines");
             w.Bool(bm.showUncutLines);
             writeKey(w, "excludedFromCollisionDetection");
@@ -537,7 +545,7 @@ void writeStructure(Writer& w, API_ModelElemStructureType kind, Int16 composite,
     writeKey(w, "buildingMaterial");
     w.Int(material);
     writeKey(w, "thickness");
-    w.Double(thickness);
+    writeNumber(w, thickness);
 }
 
 void writeElement(Writer& w, const HostElement& e) {
@@ -610,7 +618,7 @@ void writeElement(Writer& w, const HostElement& e) {
         writeKey(w, "value");
         switch (p.primitiveType) {
             case API_IFCPropertyAnyValueIntegerType: w.Int64(p.intValue); break;
-            case API_IFCPropertyAnyValueRealType: w.Double(p.doubleValue); break;
+            case API_IFCPropertyAnyValueRealType: writeNumber(w, p.doubleValue); break;
             case API_IFCPropertyAnyValueBooleanType:
             case API_IFCPropertyAnyValueLogicalType: w.Bool(p.boolValue); break;
             default: writeString(w, p.stringValue); break;

@@ -66,6 +66,9 @@ public:
     void SetInputFunction(InputFunction* function);
     // Ends the current input function, if any.
     void ExitInputFunction();
+    // The host's own end of the current function (cancel, end of selection): the same
+    // without the record of a plug-in's exit.
+    void EndInputFunctionQuietly();
     InputFunction* CurrentInputFunction() const { return current_; }
     const InputViewDocumentData& rGetInputViewDocumentData() const { return viewData_; }
 
