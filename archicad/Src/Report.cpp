@@ -93,7 +93,7 @@ const char* findName(const ErrorName* names, size_t count, GSErrCode code) {
 }  // namespace
 
 void WriteReport(const char* format, ...) {
-    char buffer[kReportSize];
+    char buffer[kReportSize] = "";
     va_list args;
     va_start(args, format);
     std::vsnprintf(buffer, sizeof buffer, format, args);

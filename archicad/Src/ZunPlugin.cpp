@@ -15,7 +15,12 @@ constexpr short kSwMenu = 32399;
 constexpr short kLibraryMenu = 32500;
 constexpr short kPartnerLibraryMenu = 32522;
 
-std::vector<API_Elem_Head> selectionCollector;
+// The recorded selection, made on first use (whichever file's static initialisation
+// asks first) and kept until unload.
+std::vector<API_Elem_Head>& SelectionCollector() {
+    static std::vector<API_Elem_Head> selectionCollector;
+    return selectionCollector;
+}
 
 APIMenuCommandProc HandlerOf(MenuHandlerKind kind) {
     switch (kind) {
@@ -95,7 +100,7 @@ GSErrCode MenuCommandHandler(const API_MenuParams* params) {
     const short menu = params->menuItemRef.menuResID;
     const Int32 item = params->menuItemRef.itemIndex;
     WriteReport("Menu %d -> %d", menu, item);
-    if (menu == kDeveloperMenu) return NoError;  // the Developer tools come with their own menu code
+    if (menu == kDeveloperMenu) return NoError;  // the Developer tools are not built yet
     if (menu == kSwMenu || menu == kSwMenu + 100) {
         if (item >= 1 && item <= 7) OpenWebToolPage(item);
         return NoError;
@@ -125,7 +130,7 @@ GSErrCode PartnerSwMenuHandler(const API_MenuParams* params) {
     return NoError;
 }
 
-void InitSelectionList() { selectionCollector.clear(); }
+void InitSelectionList() { SelectionCollector().clear(); }
 
 void SnapshotSelection() {
     API_SelectionInfo selectionInfo{};
@@ -133,7 +138,7 @@ void SnapshotSelection() {
     const GSErrCode err = ACAPI_Selection_Get(&selectionInfo, &selNeigs, false, false, false);
     BMKillHandle(reinterpret_cast<GSHandle*>(&selectionInfo.marquee.coords));
     // An apply acts on the elements selected when this library command started.
-    selectionCollector.clear();
+    SelectionCollector().clear();
     WriteReport("Selected %d items (selectionInfo.sel_nElem)", selectionInfo.sel_nElem);
     if (err == NoError && selNeigs != nullptr) {
         const GSSize held = BMGetHandleSize(reinterpret_cast<GSConstHandle>(selNeigs)) /
@@ -142,10 +147,10 @@ void SnapshotSelection() {
         for (GSSize i = 0; i < count; ++i) {
             API_Element element{};
             element.header.guid = (*selNeigs)[i].guid;
-            if (ACAPI_Element_Get(&element) == NoError) selectionCollector.push_back(element.header);
+            if (ACAPI_Element_Get(&element) == NoError) SelectionCollector().push_back(element.header);
         }
     }
     BMKillHandle(reinterpret_cast<GSHandle*>(&selNeigs));
 }
 
-std::vector<API_Elem_Head> CopySelectionCollector() { return selectionCollector; }
+std::vector<API_Elem_Head> CopySelectionCollector() { return SelectionCollector(); }

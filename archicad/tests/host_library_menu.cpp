@@ -71,6 +71,14 @@ TEST(LibraryMenu, StartsTheBrowserAndServesItsPageToTheEnd) {
               (std::vector<std::string>{"purejson|{\"command\":\"FAILED\"}", "", "",
                                         "purejson|{\"command\":\"FAILED\"}"}));
     EXPECT_TRUE(strings(commands[1]["replies"]).empty());
+    const std::vector<std::string> arguments = strings(commands[0]["arguments"]);
+    ASSERT_EQ(arguments.size(), 4u);
+    EXPECT_EQ(arguments[0].substr(arguments[0].find("/www/bimplugin/")),
+              "/www/bimplugin/?pluginapp=archicad&pluginappversion=21&os=windows&build=rev1.77"
+              "&defaultlang=en&groups=17");
+    EXPECT_EQ(arguments[1], "--pipe=BrowserPipeName");
+    EXPECT_EQ(arguments[2], "--pluginapp=archicad");
+    EXPECT_EQ(arguments[3], "--lang=en");
     EXPECT_EQ(strings(state["threads"]), (std::vector<std::string>{"Connection", "Connection"}));
 
     const std::vector<std::string> lines = strings(state["debugLines"]);
@@ -78,6 +86,9 @@ TEST(LibraryMenu, StartsTheBrowserAndServesItsPageToTheEnd) {
     EXPECT_TRUE(contains(lines, "Menu 32617"));
     EXPECT_TRUE(contains(lines, "Selected 3 items (selectionInfo.sel_nElem)"));
     EXPECT_TRUE(contains(lines, "Pipes connected"));
+    // The selection is recorded before the browser starts.
+    EXPECT_LT(std::find(lines.begin(), lines.end(), "Selected 3 items (selectionInfo.sel_nElem)") - lines.begin(),
+              std::find(lines.begin(), lines.end(), "Pipes connected") - lines.begin());
     // The page's UTF-8 reaches the debug output byte for byte; the host reads it as
     // Windows-1250.
     const std::string downlink =

@@ -58,7 +58,7 @@ void LinkLogMessage(const char* text) {
 
 void LinkLogFormat(const char* format, ...) {
     if (!gHost.log) return;
-    char buffer[512];
+    char buffer[512] = "";
     va_list arguments;
     va_start(arguments, format);
     std::vsnprintf(buffer, sizeof buffer, format, arguments);

@@ -15,6 +15,10 @@ std::string iconvName(unsigned page) {
     return "CP" + std::to_string(page);
 }
 
+bool singleByte(unsigned page) {
+    return page != 65001 && page != 932 && page != 936 && page != 949 && page != 950;
+}
+
 class Converter {
 public:
     Converter(const std::string& to, const std::string& from)
@@ -56,7 +60,13 @@ std::u16string decodeCodePage(const char* bytes, size_t length, unsigned codePag
     const char* in = bytes;
     size_t left = length;
     while (!converter.run(in, left, out)) {
-        out.append("\xFD\xFF", 2);  // U+FFFD, little endian
+        // As Windows does, a byte from 0x80 to 0x9F that a single-byte code page leaves
+        // unassigned reads as the C1 control of the same value, so every byte comes back.
+        const unsigned char b = static_cast<unsigned char>(*in);
+        if (singleByte(codePage) && b >= 0x80 && b <= 0x9F)
+            out.append({static_cast<char>(b), '\0'});
+        else
+            out.append("\xFD\xFF", 2);  // U+FFFD, little endian
         ++in;
         --left;
     }
@@ -80,7 +90,8 @@ std::string encodeCodePage(const std::u16string& text, unsigned codePage) {
     const char* in = units.data();
     size_t left = units.size();
     while (!converter.run(in, left, result)) {
-        result.push_back('?');
+        const unsigned unit = static_cast<unsigned char>(in[0]) | static_cast<unsigned char>(in[1]) << 8;
+        result.push_back(singleByte(codePage) && unit >= 0x80 && unit <= 0x9F ? static_cast<char>(unit) : '?');
         // Skip one character: a surrogate pair counts as one.
         const size_t skip = (left >= 4 && (static_cast<unsigned char>(in[1]) & 0xFC) == 0xD8) ? 4 : 2;
         in += skip < left ? skip : left;

@@ -647,6 +647,7 @@ struct CommandRecord {
     GSErrCode result;
     bool hasPage;
     std::vector<std::string> replies;
+    std::vector<std::string> arguments;  // the browser's command-line words
 };
 
 std::vector<std::string> readLines(const fs::path& path) {
@@ -755,6 +756,10 @@ std::string writeState(const HostModel& model, const AddOnRecord& addOn,
             writeKey(w, "replies");
             w.StartArray();
             for (const std::string& r : c.replies) writeString(w, r);
+            w.EndArray();
+            writeKey(w, "arguments");
+            w.StartArray();
+            for (const std::string& a : c.arguments) writeString(w, a);
             w.EndArray();
         }
         w.EndObject();
@@ -877,6 +882,24 @@ std::string writeState(const HostModel& model, const AddOnRecord& addOn,
 
 // ---- running -----------------------------------------------------------------------------------
 
+// Gives back, at the end of a run, the environment variables that the run sets, so that
+// every run of the process starts from the caller's environment.
+class SavedEnvironment {
+public:
+    void keep(const std::string& name) {
+        for (const auto& entry : saved_)
+            if (entry.first == name) return;
+        saved_.emplace_back(name, platform::environmentVariable(name.c_str()));
+    }
+    ~SavedEnvironment() {
+        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it)
+            platform::setEnvironmentVariable(it->first.c_str(), it->second);
+    }
+
+private:
+    std::vector<std::pair<std::string, std::string>> saved_;
+};
+
 class TemporaryFolder {
 public:
     explicit TemporaryFolder(bool keep) : keep_(keep) {
@@ -982,6 +1005,7 @@ void runMenuStep(HostModel& model, const Value& step, const fs::path& temp, int 
                     false, {}};
     const fs::path script = temp / ("page-" + std::to_string(number) + ".txt");
     const fs::path transcript = temp / ("transcript-" + std::to_string(number) + ".txt");
+    const fs::path arguments = temp / ("arguments-" + std::to_string(number) + ".txt");
     std::string lines;
     if (const Value* page = array(step, "page")) {
         c.hasPage = true;
@@ -993,6 +1017,7 @@ void runMenuStep(HostModel& model, const Value& step, const fs::path& temp, int 
     writeFile(script, lines);
     platform::setEnvironmentVariable("LUMIVIEW_SCRIPT", script.string());
     platform::setEnvironmentVariable("LUMIVIEW_TRANSCRIPT", transcript.string());
+    platform::setEnvironmentVariable("LUMIVIEW_ARGS_FILE", arguments.string());
     if (APIMenuCommandProc handler = model.handlerOf(c.menu)) {
         API_MenuParams params{};
         params.menuItemRef.menuResID = c.menu;
@@ -1000,7 +1025,10 @@ void runMenuStep(HostModel& model, const Value& step, const fs::path& temp, int 
         c.handled = true;
         c.result = handler(&params);
     }
-    if (c.hasPage) c.replies = readLines(transcript);
+    if (c.hasPage) {
+        c.replies = readLines(transcript);
+        c.arguments = readLines(arguments);
+    }
     commands.push_back(c);
 }
 
@@ -1062,10 +1090,15 @@ std::string runScenario(const std::string& scenarioJson, const RunOptions& optio
     if (paths.browserPath.empty())
         paths.browserPath = (fs::path(options.binaryFolder) / BrowserProgramName()).string();
     TemporaryFolder temp(options.keepTemporaryFiles);
+    SavedEnvironment saved;
+    for (const char* name : {"VANTREL_INSTALL_DIR", "LUMIVIEW_SCRIPT", "LUMIVIEW_TRANSCRIPT",
+                             "LUMIVIEW_ARGS_FILE", "VANTREL_SHELL_OPEN_LOG"})
+        saved.keep(name);
     if (const Value* environment = member(root, "environment")) {
         if (!environment->IsObject()) fail("\"environment\" must be an object");
         for (const auto& entry : environment->GetObject()) {
             if (!entry.value.IsString()) fail("environment values must be strings");
+            saved.keep(entry.name.GetString());
             platform::setEnvironmentVariable(entry.name.GetString(), entry.value.GetString());
         }
     }
