@@ -9,6 +9,7 @@
 #include <string>
 
 #include "browserlink/communicationautomaton.h"
+#include "browserlink/host.h"
 
 namespace {
 
@@ -23,6 +24,18 @@ public:
     }
 };
 
+// Takes every line, so that the formatting of the log lines runs too.
+class DiscardingSink final : public LogSink {
+public:
+    void logInfo(const char* text, const char*, int) override { sink(text); }
+    void logMessage(const char* text) override { sink(text); }
+    void logLine(const char* text) override { sink(text); }
+
+private:
+    void sink(const char* text) { total += std::strlen(text); }
+    size_t total = 0;
+};
+
 bool startsWith(const char* text, const char* prefix) {
     return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
 }
@@ -34,8 +47,11 @@ void check(bool condition) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static DiscardingSink sink;
+    static bool bound = (BindBrowserLinkHost({&sink, nullptr, nullptr, "ac-conf", 21}), true);
     static ChosenHandlers handlers;
     static CommunicationAutomaton automaton(handlers);
+    (void)bound;
     const AutomatonState choices[] = {END, FAIL, ASK, static_cast<AutomatonState>(1), IDDLE,
                                       static_cast<AutomatonState>(42)};
     const char* text = reinterpret_cast<const char*>(data);

@@ -31,6 +31,6 @@ echo "=== Fuzzing the automaton for ${fuzz_seconds} s ==="
 cmake --preset fuzz
 cmake --build --preset fuzz
 mkdir -p "$scratch/corpus"
-build/fuzz/bin/automaton_fuzz -max_total_time="$fuzz_seconds" -print_final_stats=1 \
+build/fuzz/bin/automaton_fuzz -max_total_time="$fuzz_seconds" -max_len=65536 -print_final_stats=1 \
   "$scratch/corpus" fuzz/corpus 2>&1 | tail -n 12
 echo "fuzzing finished without a crash"

@@ -63,7 +63,18 @@ void FakeConnectionWorker::run() {
         waited += 0.25;
     } while (waited < limitSeconds_);
     LinkLogFormat("Fake connection.");
-    if (platform::Pipe client = openPipeClient(server_.impl().name)) platform::closePipe(client);
+    // A refused stranger can hold the one pipe instance for a moment, so while the server
+    // still waits the attempt is made again. A connection is held until the server has
+    // taken it (its client check looks at the connected client) or a few seconds passed.
+    for (;;) {
+        platform::Pipe client = openPipeClient(server_.impl().name);
+        if (client) {
+            for (int i = 0; i < 20 && server_.isListening(); ++i) threads_.sleep(0.25);
+            platform::closePipe(client);
+        }
+        if (!server_.isListening()) return;
+        if (!client) threads_.sleep(0.25);
+    }
 }
 
 platform::Pipe openPipeClient(const std::string& pipeName) {

@@ -7,6 +7,10 @@
 
 #include "browserlink/host.h"
 
+namespace {
+constexpr size_t kKeptParseCapacity = 16u << 20;
+}
+
 const char* const kReplyOk = "purejson|{\"command\":\"OK\"}";
 const char* const kReplyFailed = "purejson|{\"command\":\"FAILED\"}";
 
@@ -200,14 +204,18 @@ bool CommunicationAutomaton::processMessage(const char* text, size_t length, cha
 
     // The text holds no NUL, so a terminated copy parses alike; the terminated form is the
     // one the JSON library scans with SIMD. The spare bytes keep its aligned reads inside
-    // the allocation, which is kept from message to message.
+    // the allocation, which is kept from message to message unless it grew very large.
+    // The iterative parser takes the same texts as the default one without recursing, so
+    // deep nesting cannot exhaust the host thread's stack.
     rapidjson::Document incoming;
+    bool parsed = false;
     if (length >= kPrefixLength) {
         parseText_.reserve(length - kPrefixLength + 16);
         parseText_.assign(text + kPrefixLength, length - kPrefixLength);
+        parsed = !incoming.Parse<rapidjson::kParseIterativeFlag>(parseText_.c_str()).HasParseError();
+        if (parseText_.capacity() > kKeptParseCapacity) std::string().swap(parseText_);
     }
-    if (length < kPrefixLength || incoming.Parse(parseText_.c_str()).HasParseError() ||
-        !incoming.IsObject()) {
+    if (!parsed || !incoming.IsObject()) {
         LOG_STATE("Error: Invalid JSON have been recieved.");
         return false;
     }

@@ -17,6 +17,7 @@ PipeServerImpl::~PipeServerImpl() { closePipe(); }
 void PipeServerImpl::closePipe() {
     if (pipe) platform::closePipe(pipe);
     pipe = nullptr;
+    listening = false;
 }
 
 bool PipeServerImpl::create() {

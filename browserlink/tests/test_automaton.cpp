@@ -124,7 +124,9 @@ TEST_P(Classification, RoutesAndAnswers) {
     EXPECT_EQ(handlers.compositions, c.compositions);
     EXPECT_EQ(handlers.applies, c.applies);
     EXPECT_EQ(handlers.materials, c.materials);
-    if (c.logLine) EXPECT_TRUE(bound.sink.has(c.logLine)) << c.logLine;
+    if (c.logLine) {
+        EXPECT_TRUE(bound.sink.has(c.logLine)) << c.logLine;
+    }
     EXPECT_EQ(automaton.topState(), IDDLE);
 }
 
@@ -247,6 +249,31 @@ TEST_F(AutomatonTest, DownlinkIsCutAtTheLineLimit) {
     std::string downlink = bound.sink.texts().back();
     EXPECT_EQ(downlink.size(), 511u);
     EXPECT_EQ(downlink.rfind("Downlink: purejson|", 0), 0u);
+}
+
+TEST_F(AutomatonTest, DeeplyNestedMessagesAreAnsweredWithoutExhaustingTheStack) {
+    const size_t depth = 1000000;
+    std::string deep = "purejson|{\"data\":{},\"x\":" + std::string(depth, '[') + std::string(depth, ']') + "}";
+    EXPECT_EQ(send(deep).text, kOk);
+    deep.pop_back();  // unfinished: no object
+    EXPECT_TRUE(send(deep).none);
+}
+
+TEST_F(AutomatonTest, TraceLinesAroundEachStepAndNoStateNameForApply) {
+    send(composition("apply"));
+    std::vector<CaptureSink::Line> lines = bound.sink.lines();
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines[0].kind, 'm');
+    EXPECT_EQ(lines[0].text, "==============================\n<<< incoming <<<");
+    EXPECT_EQ(lines[1].text, composition("apply"));
+    std::vector<std::string> states;
+    for (const CaptureSink::Line& line : lines)
+        if (line.kind == 'i') states.push_back(line.text);
+    EXPECT_EQ(states, (std::vector<std::string>{"IDDLE", "END"}));
+    bool answer = false;
+    for (size_t i = 0; i + 1 < lines.size(); ++i)
+        answer |= lines[i].text == "------------------------------\nAnswer >>" && lines[i + 1].text == kOk;
+    EXPECT_TRUE(answer);
 }
 
 TEST(DocumentStackFrame, MoveLeavesNullAndCopyIsDeep) {

@@ -1,6 +1,8 @@
 #include <filesystem>
 #include <fstream>
+#include <atomic>
 #include <sstream>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -11,6 +13,15 @@
 #include "testsupport.h"
 
 namespace {
+
+class AcceptAll : public HostHandlers {
+public:
+    AutomatonState onComposition(CommunicationAutomaton&, rapidjson::Document&) override { return END; }
+    AutomatonState onApply(CommunicationAutomaton&, rapidjson::Document&) override { return END; }
+    AutomatonState parseMaterial(CommunicationAutomaton&, rapidjson::Document&, std::string&) override {
+        return END;
+    }
+};
 
 // Materials named "Exists" ask; compositions end; everything else fails.
 class DemoHandlers : public HostHandlers {
@@ -122,6 +133,86 @@ TEST_F(LauncherTest, AMissingProgramEndsTheRunWithOne) {
     // The pipe was closed: a new run can create it again.
     PipeServer again(automaton);
     EXPECT_TRUE(again.create());
+}
+
+// Runs bodies on real threads and counts the sleeps; after a given number of sleeps it
+// ends the server's wait, as a browser's connection would.
+class CountingThreads final : public ThreadFacility {
+public:
+    explicit CountingThreads(CaptureSink& sink) : sink_(sink) {}
+    PipeServer* server = nullptr;
+    int endWaitAfter = -1;
+    bool refuseThreads = false;
+    std::atomic<int> sleeps{0};
+    std::atomic<size_t> linesAtSleep120{0};
+
+    std::unique_ptr<RunningThread> start(void (*body)(void*), void* argument) override {
+        if (refuseThreads) return nullptr;
+        struct Running final : RunningThread {
+            std::thread thread;
+            void join() override { thread.join(); }
+        };
+        auto running = std::make_unique<Running>();
+        running->thread = std::thread(body, argument);
+        return running;
+    }
+    void sleep(double seconds) override {
+        EXPECT_EQ(seconds, 0.25);
+        int n = ++sleeps;
+        if (n == 120) linesAtSleep120 = sink_.texts().size();
+        if (n == endWaitAfter && server) server->impl().listening = false;
+    }
+
+private:
+    CaptureSink& sink_;
+};
+
+TEST(Watchdog, ReadsTheMarkBeforeEachOf120SleepsThenConnects) {
+    BoundSink bound;
+    CountingThreads threads(bound.sink);
+    AcceptAll handlers;
+    CommunicationAutomaton automaton(handlers);
+    PipeServer server(automaton, "VantrelWatchdogTest");
+    ASSERT_TRUE(server.create());
+    threads.server = &server;
+    threads.endWaitAfter = 121;  // the first sleep while the fake connection is held
+    IPC_ZUN44_::FakeConnectionWorker worker(server, threads);
+    worker.run();
+    EXPECT_EQ(threads.sleeps, 121);
+    std::vector<std::string> texts = bound.sink.texts();
+    ASSERT_GT(texts.size(), threads.linesAtSleep120.load());
+    EXPECT_EQ(texts[threads.linesAtSleep120], "Fake connection.");
+    EXPECT_EQ(texts[threads.linesAtSleep120 + 1].rfind("Try to open pipe, error ", 0), 0u);
+}
+
+TEST(Watchdog, EndsAtOnceWhenTheServerNoLongerWaits) {
+    BoundSink bound;
+    CountingThreads threads(bound.sink);
+    AcceptAll handlers;
+    CommunicationAutomaton automaton(handlers);
+    PipeServer server(automaton, "VantrelWatchdogTest");
+    ASSERT_TRUE(server.create());
+    threads.server = &server;
+    threads.endWaitAfter = 3;
+    IPC_ZUN44_::FakeConnectionWorker worker(server, threads);
+    worker.run();
+    EXPECT_EQ(threads.sleeps, 3);
+    EXPECT_FALSE(bound.sink.has("Fake connection."));
+}
+
+TEST_F(LauncherTest, WithoutAWatchdogThreadTheRunIsStillServed) {
+    CountingThreads threads(bound.sink);
+    threads.refuseThreads = true;
+    BrowserLinkHost host = BoundBrowserLinkHost();
+    host.threads = &threads;
+    BindBrowserLinkHost(host);
+    install.script({"purejson|{\"data\":{}}"});
+    EXPECT_EQ(run(), 0);
+    host.threads = nullptr;
+    BindBrowserLinkHost(host);
+    EXPECT_EQ(install.transcript(), std::vector<std::string>{"purejson|{\"command\":\"OK\"}"});
+    EXPECT_FALSE(bound.sink.has("The thread is launched."));
+    EXPECT_TRUE(bound.sink.inOrder({"The listening has finished.", "The joining has finished."}));
 }
 
 TEST(CommandLine, FormatAndLimit) {

@@ -93,7 +93,10 @@ std::string encodeCodePage(const std::u16string& text, unsigned codePage) {
         const unsigned unit = static_cast<unsigned char>(in[0]) | static_cast<unsigned char>(in[1]) << 8;
         result.push_back(singleByte(codePage) && unit >= 0x80 && unit <= 0x9F ? static_cast<char>(unit) : '?');
         // Skip one character: a surrogate pair counts as one.
-        const size_t skip = (left >= 4 && (static_cast<unsigned char>(in[1]) & 0xFC) == 0xD8) ? 4 : 2;
+        // A surrogate pair counts as one character; a lone surrogate as one unit.
+        const bool pair = left >= 4 && (static_cast<unsigned char>(in[1]) & 0xFC) == 0xD8 &&
+                          (static_cast<unsigned char>(in[3]) & 0xFC) == 0xDC;
+        const size_t skip = pair ? 4 : 2;
         in += skip < left ? skip : left;
         left -= skip < left ? skip : left;
     }

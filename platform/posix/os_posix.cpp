@@ -19,7 +19,7 @@
 
 #include <dlfcn.h>
 #include <pthread.h>
-#include <spawn.h>
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -128,15 +128,6 @@ bool socketAddress(const std::string& name, sockaddr_un& address, std::string& p
     return true;
 }
 
-// Reaps a started child so that it never lingers as a zombie.
-void reapInBackground(pid_t pid) {
-    std::thread([pid] {
-        int status = 0;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-    }).detach();
-}
-
 std::wstring fromUtf8(const std::string& text) {
     std::wstring_convert<std::codecvt_utf8<wchar_t>> convert("", L"");
     return convert.from_bytes(text);
@@ -164,6 +155,11 @@ std::vector<std::string> splitCommandLine(const std::string& line) {
     return words;
 }
 
+// Starts the program of words[0] (searched on PATH when searchPath) through an
+// intermediate child that ends at once: the program then belongs to init, and nothing of
+// this process waits for it or outlives the call (no thread, no zombie). Between fork and
+// exec only async-signal-safe calls are made; the reports travel through a close-on-exec
+// pipe as (tag, value) pairs: 'P' with the program's id, 'E' with exec's errno.
 bool spawn(const std::vector<std::string>& words, bool searchPath, uint32_t* processId) {
     if (words.empty()) {
         tLastError = kErrorInvalidParameter;
@@ -172,19 +168,58 @@ bool spawn(const std::vector<std::string>& words, bool searchPath, uint32_t* pro
     std::vector<char*> argv;
     for (const std::string& w : words) argv.push_back(const_cast<char*>(w.c_str()));
     argv.push_back(nullptr);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);  // its own session, like a new console
-    pid_t pid = 0;
-    int error = searchPath ? ::posix_spawnp(&pid, argv[0], nullptr, &attributes, argv.data(), environ)
-                           : ::posix_spawn(&pid, argv[0], nullptr, &attributes, argv.data(), environ);
-    posix_spawnattr_destroy(&attributes);
-    if (error != 0) {
-        tLastError = error == ENOENT ? kErrorFileNotFound : kErrnoFlag | error;
+    int reports[2];
+    if (::pipe2(reports, O_CLOEXEC) != 0) {
+        setErrno(errno);
         return false;
     }
-    reapInBackground(pid);
-    if (processId) *processId = static_cast<uint32_t>(pid);
+    const pid_t child = ::fork();
+    if (child < 0) {
+        setErrno(errno);
+        ::close(reports[0]);
+        ::close(reports[1]);
+        return false;
+    }
+    if (child == 0) {
+        ::close(reports[0]);
+        ::setsid();  // its own session, like a new console
+        const pid_t program = ::fork();
+        if (program == 0) {
+            if (searchPath)
+                ::execvp(argv[0], argv.data());
+            else
+                ::execv(argv[0], argv.data());
+            const int32_t failed[2] = {'E', errno};
+            (void)!::write(reports[1], failed, sizeof failed);
+            ::_exit(127);
+        }
+        const int32_t started[2] = {program < 0 ? 'E' : 'P', program < 0 ? errno : program};
+        (void)!::write(reports[1], started, sizeof started);
+        ::_exit(0);
+    }
+    ::close(reports[1]);
+    int32_t report[4] = {};
+    size_t got = 0;
+    while (got < sizeof report) {
+        ssize_t n = ::read(reports[0], reinterpret_cast<char*>(report) + got, sizeof report - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+    }
+    ::close(reports[0]);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    int32_t program = 0, error = 0;
+    for (size_t i = 0; i + 1 < got / sizeof(int32_t); i += 2) {
+        if (report[i] == 'P') program = report[i + 1];
+        if (report[i] == 'E') error = report[i + 1];
+    }
+    if (error != 0 || program <= 0) {
+        tLastError = error == ENOENT ? kErrorFileNotFound : kErrnoFlag | (error ? error : EIO);
+        return false;
+    }
+    if (processId) *processId = static_cast<uint32_t>(program);
     return true;
 }
 
@@ -245,9 +280,10 @@ Pipe createPipeServer(const std::string& name) {
         }
         // The name exists: a live server keeps it (first instance only); a stale file
         // left by a process that ended is removed.
-        int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
         bool live = probe >= 0 &&
-                    ::connect(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+                    (::connect(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 ||
+                     errno == EAGAIN);  // a full backlog is a live server too
         int probeError = errno;
         if (probe >= 0) ::close(probe);
         struct stat st {};

@@ -22,11 +22,13 @@ std::string encodeCodePage(const std::u16string& text, unsigned page) {
     if (page == 0) return std::string(text.size(), '?');
     const std::wstring wide(text.begin(), text.end());
     const bool utf8 = page == CP_UTF8;
-    const int n = ::WideCharToMultiByte(page, 0, wide.data(), static_cast<int>(wide.size()),
+    // No best fit: what the code page cannot hold becomes "?", as on POSIX.
+    const DWORD flags = utf8 ? 0 : WC_NO_BEST_FIT_CHARS;
+    const int n = ::WideCharToMultiByte(page, flags, wide.data(), static_cast<int>(wide.size()),
                                         nullptr, 0, utf8 ? nullptr : "?", nullptr);
     if (n <= 0) return std::string(text.size(), '?');
     std::string result(static_cast<size_t>(n), '\0');
-    ::WideCharToMultiByte(page, 0, wide.data(), static_cast<int>(wide.size()), &result[0], n,
+    ::WideCharToMultiByte(page, flags, wide.data(), static_cast<int>(wide.size()), &result[0], n,
                           utf8 ? nullptr : "?", nullptr);
     return result;
 }

@@ -43,8 +43,9 @@ std::string pipePath(const std::string& name) { return "\\\\.\\pipe\\" + name; }
 }  // namespace
 
 Pipe createPipeServer(const std::string& name) {
+    const std::string path = pipePath(name);  // freed after the error is read
     HANDLE h = ::CreateNamedPipeA(
-        pipePath(name).c_str(), PIPE_ACCESS_DUPLEX | FILE_FLAG_FIRST_PIPE_INSTANCE,
+        path.c_str(), PIPE_ACCESS_DUPLEX | FILE_FLAG_FIRST_PIPE_INSTANCE,
         PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS,
         kPipeMaxInstances, kPipeBufferSize, kPipeBufferSize, 0, nullptr);
     if (h == INVALID_HANDLE_VALUE) return nullptr;
@@ -121,8 +122,16 @@ bool startProcess(const std::wstring& commandLine, const std::wstring& consoleTi
     ::ZeroMemory(&process, sizeof process);
     if (!::CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE,
                           CREATE_NEW_CONSOLE | CREATE_UNICODE_ENVIRONMENT, nullptr, nullptr,
-                          &startup, &process))
+                          &startup, &process)) {
+        // The buffers are released after return; the caller reads the start's own error.
+        const DWORD error = ::GetLastError();
+        line.clear();
+        title.clear();
+        line.shrink_to_fit();
+        title.shrink_to_fit();
+        ::SetLastError(error);
         return false;
+    }
     ::CloseHandle(process.hThread);
     ::CloseHandle(process.hProcess);
     if (processId) *processId = process.dwProcessId;

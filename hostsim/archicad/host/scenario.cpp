@@ -1002,7 +1002,7 @@ bool loadAddOn(const HostModel& model, const RunOptions& options, LoadedAddOn& a
 void runMenuStep(HostModel& model, const Value& step, const fs::path& temp, int number,
                  std::vector<CommandRecord>& commands) {
     CommandRecord c{static_cast<short>(integer(step, "menu")), integer(step, "item", 1), false, 0,
-                    false, {}};
+                    false, {}, {}};
     const fs::path script = temp / ("page-" + std::to_string(number) + ".txt");
     const fs::path transcript = temp / ("transcript-" + std::to_string(number) + ".txt");
     const fs::path arguments = temp / ("arguments-" + std::to_string(number) + ".txt");

@@ -1,6 +1,7 @@
 // The few operating-system calls of the plug-ins. One implementation for Win32
-// (platform/win32) and one for POSIX (platform/posix); nothing outside this layer
-// includes a system header of its own for these jobs.
+// (platform/win32) and one for POSIX (platform/posix, written for Linux: it uses
+// accept4, SO_PEERCRED and MSG_NOSIGNAL); nothing outside this layer includes a system
+// header of its own for these jobs.
 #pragma once
 
 #include <cstddef>
@@ -86,8 +87,8 @@ std::wstring tempFolder();
 std::string toSystemCodePage(const std::wstring& text);
 // The common application data folder, without a closing separator (SHGetFolderPathA).
 std::string commonDataFolder();
-// Opens a document or address with the shell's default action (ShellExecuteA, shown
-// normally; xdg-open on POSIX). The result is not reported. When the environment
+// Opens a document or address with the shell's default action (ShellExecuteA with
+// SW_SHOW; xdg-open on POSIX). The result is not reported. When the environment
 // variable VANTREL_SHELL_OPEN_LOG names a file, the target is appended to it as one
 // line instead (simulated hosts and tests).
 void shellOpen(const std::string& target);
@@ -108,7 +109,7 @@ std::string encodeCodePage(const std::u16string& text, unsigned codePage);
 // ---- shared libraries (used by the simulated hosts) -----------------------------------------
 struct LibraryEnd;
 using Library = LibraryEnd*;
-// LoadLibraryW / dlopen; nullptr on failure (errorText of lastErrorCode, or
+// LoadLibraryA / dlopen; nullptr on failure (errorText of lastErrorCode, or
 // libraryErrorText on POSIX, tells why).
 Library loadLibrary(const std::string& path);
 void* findSymbol(Library library, const char* name);
