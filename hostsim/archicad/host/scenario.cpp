@@ -341,6 +341,28 @@ void writeNumber(Writer& w, double value) {
         w.Null();
 }
 
+// One member: its key and its value.
+void putInt(Writer& w, const char* key, int value) {
+    w.Key(key);
+    w.Int(value);
+}
+void putUint(Writer& w, const char* key, unsigned value) {
+    w.Key(key);
+    w.Uint(value);
+}
+void putBool(Writer& w, const char* key, bool value) {
+    w.Key(key);
+    w.Bool(value);
+}
+void putNumber(Writer& w, const char* key, double value) {
+    w.Key(key);
+    writeNumber(w, value);
+}
+void putString(Writer& w, const char* key, const std::string& utf8) {
+    w.Key(key);
+    writeString(w, utf8);
+}
+
 void writeColor(Writer& w, const API_RGBColor& c) {
     w.StartArray();
     writeNumber(w, c.f_red);
@@ -357,17 +379,12 @@ std::vector<T> blockItems(const HostAttribute& a, size_t slot) {
 }
 
 void writeAttributeHead(Writer& w, const HostAttribute& a) {
-    writeKey(w, "index");
-    w.Int(a.record.header.index);
-    writeKey(w, "name");
-    writeString(w, a.name);
-    writeKey(w, "guid");
-    writeString(w, APIGuidToString(a.record.header.guid));
-    writeKey(w, "flags");
-    w.Int(a.record.header.flags);
+    putInt(w, "index", a.record.header.index);
+    putString(w, "name", a.name);
+    putString(w, "guid", APIGuidToString(a.record.header.guid));
+    putInt(w, "flags", a.record.header.flags);
     if (a.deleted) {
-        writeKey(w, "deleted");
-        w.Bool(true);
+        putBool(w, "deleted", true);
     }
 }
 
@@ -379,51 +396,36 @@ void writeAttribute(Writer& w, int type, const HostAttribute& a) {
         case API_PenID:
             writeKey(w, "color");
             writeColor(w, r.pen.rgb);
-            writeKey(w, "width");
-            writeNumber(w, r.pen.width);
+            putNumber(w, "width", r.pen.width);
             break;
         case API_FilltypeID: {
-            writeKey(w, "subtype");
-            w.Uint(r.filltype.subType);
+            putUint(w, "subtype", r.filltype.subType);
             char pattern[20];
             std::snprintf(pattern, sizeof pattern, "%llx", static_cast<unsigned long long>(r.filltype.bitPattern));
             writeKey(w, "bitPattern");
             w.String(pattern);
-            writeKey(w, "hXSpac");
-            writeNumber(w, r.filltype.hXSpac);
-            writeKey(w, "hYSpac");
-            writeNumber(w, r.filltype.hYSpac);
-            writeKey(w, "hAngle");
-            writeNumber(w, r.filltype.hAngle);
-            writeKey(w, "linNumb");
-            w.Int(r.filltype.linNumb);
-            writeKey(w, "hotNumb");
-            w.Int(r.filltype.hotNumb);
-            writeKey(w, "arcNumb");
-            w.Int(r.filltype.arcNumb);
-            writeKey(w, "filNumb");
-            w.Int(r.filltype.filNumb);
-            writeKey(w, "percent");
-            writeNumber(w, r.filltype.percent);
+            putNumber(w, "hXSpac", r.filltype.hXSpac);
+            putNumber(w, "hYSpac", r.filltype.hYSpac);
+            putNumber(w, "hAngle", r.filltype.hAngle);
+            putInt(w, "linNumb", r.filltype.linNumb);
+            putInt(w, "hotNumb", r.filltype.hotNumb);
+            putInt(w, "arcNumb", r.filltype.arcNumb);
+            putInt(w, "filNumb", r.filltype.filNumb);
+            putNumber(w, "percent", r.filltype.percent);
             writeKey(w, "lines");
             w.StartArray();
             for (const API_FillLine& l : blockItems<API_FillLine>(a, 0)) {
                 w.StartObject();
-                writeKey(w, "lFreq");
-                writeNumber(w, l.lFreq);
-                writeKey(w, "lDir");
-                writeNumber(w, l.lDir);
-                writeKey(w, "lOffsetLine");
-                writeNumber(w, l.lOffsetLine);
+                putNumber(w, "lFreq", l.lFreq);
+                putNumber(w, "lDir", l.lDir);
+                putNumber(w, "lOffsetLine", l.lOffsetLine);
                 writeKey(w, "lOffset");
                 w.StartArray();
                 writeNumber(w, l.lOffset.x);
                 writeNumber(w, l.lOffset.y);
                 w.EndArray();
-                writeKey(w, "lPartNumb");
-                w.Uint(l.lPartNumb);
-                writeKey(w, "lPartOffs");
-                w.Int(l.lPartOffs);
+                putUint(w, "lPartNumb", l.lPartNumb);
+                putInt(w, "lPartOffs", l.lPartOffs);
                 w.EndObject();
             }
             w.EndArray();
@@ -439,27 +441,21 @@ void writeAttribute(Writer& w, int type, const HostAttribute& a) {
             writeKey(w, "symbolBlocks");
             w.StartObject();
             for (size_t i = 0; i < 7; ++i) {
-                writeKey(w, kBlockNames[i]);
-                w.Uint(static_cast<unsigned>(a.blocks[2 + i].size() / kBlockSizes[i]));
+                putUint(w, kBlockNames[i], static_cast<unsigned>(a.blocks[2 + i].size() / kBlockSizes[i]));
             }
             w.EndObject();
             break;
         }
         case API_CompWallID: {
-            writeKey(w, "totalThickness");
-            writeNumber(w, r.compWall.totalThick);
+            putNumber(w, "totalThickness", r.compWall.totalThick);
             writeKey(w, "layers");
             w.StartArray();
             for (const API_CWallComponent& c : blockItems<API_CWallComponent>(a, 9)) {
                 w.StartObject();
-                writeKey(w, "buildingMaterial");
-                w.Int(c.buildingMaterial);
-                writeKey(w, "framePen");
-                w.Int(c.framePen);
-                writeKey(w, "flags");
-                w.Int(c.flagBits);
-                writeKey(w, "thickness");
-                writeNumber(w, c.fillThick);
+                putInt(w, "buildingMaterial", c.buildingMaterial);
+                putInt(w, "framePen", c.framePen);
+                putInt(w, "flags", c.flagBits);
+                putNumber(w, "thickness", c.fillThick);
                 w.EndObject();
             }
             w.EndArray();
@@ -482,44 +478,27 @@ void writeAttribute(Writer& w, int type, const HostAttribute& a) {
             writeColor(w, m.specularRGB);
             writeKey(w, "emissionColor");
             writeColor(w, m.emissionRGB);
-            writeKey(w, "emissionAtt");
-            w.Int(m.emissionAtt);
-            writeKey(w, "ifill");
-            w.Int(m.ifill);
-            writeKey(w, "fillCol");
-            w.Int(m.fillCol);
-            writeKey(w, "transpAtt");
-            w.Int(m.transpAtt);
+            putInt(w, "emissionAtt", m.emissionAtt);
+            putInt(w, "ifill", m.ifill);
+            putInt(w, "fillCol", m.fillCol);
+            putInt(w, "transpAtt", m.transpAtt);
             break;
         }
         case API_BuildingMaterialID: {
             const API_BuildingMaterialType& bm = r.buildingMaterial;
-            writeKey(w, "id");
-            writeString(w, charset::toUtf8(a.bmId));
-            writeKey(w, "manufacturer");
-            writeString(w, charset::toUtf8(a.bmManufacturer));
-            writeKey(w, "description");
-            writeString(w, charset::toUtf8(a.bmDescription));
-            writeKey(w, "connPriority");
-            w.Int(bm.connPriority);
-            writeKey(w, "cutFill");
-            w.Int(bm.cutFill);
-            writeKey(w, "cutFillPen");
-            w.Int(bm.cutFillPen);
-            writeKey(w, "cutFillBackgroundPen");
-            w.Int(bm.cutFillBackgroundPen);
-            writeKey(w, "cutSurface");
-            w.Int(bm.cutSurface);
-            writeKey(w, "thermalConductivity");
-            writeNumber(w, bm.thermalConductivity);
-            writeKey(w, "density");
-            writeNumber(w, bm.density);
-            writeKey(w, "heatCapacity");
-            writeNumber(w, bm.heatCapacity);
-            writeKey(w, "showUncutLines");
-            w.Bool(bm.showUncutLines);
-            writeKey(w, "excludedFromCollisionDetection");
-            w.Bool(bm.excludedFromCollisionDetection);
+            putString(w, "id", charset::toUtf8(a.bmId));
+            putString(w, "manufacturer", charset::toUtf8(a.bmManufacturer));
+            putString(w, "description", charset::toUtf8(a.bmDescription));
+            putInt(w, "connPriority", bm.connPriority);
+            putInt(w, "cutFill", bm.cutFill);
+            putInt(w, "cutFillPen", bm.cutFillPen);
+            putInt(w, "cutFillBackgroundPen", bm.cutFillBackgroundPen);
+            putInt(w, "cutSurface", bm.cutSurface);
+            putNumber(w, "thermalConductivity", bm.thermalConductivity);
+            putNumber(w, "density", bm.density);
+            putNumber(w, "heatCapacity", bm.heatCapacity);
+            putBool(w, "showUncutLines", bm.showUncutLines);
+            putBool(w, "excludedFromCollisionDetection", bm.excludedFromCollisionDetection);
             break;
         }
         default: break;
@@ -540,21 +519,16 @@ void writeStructure(Writer& w, API_ModelElemStructureType kind, Int16 composite,
                     double thickness) {
     writeKey(w, "structure");
     w.String(structureName(kind));
-    writeKey(w, "composite");
-    w.Int(composite);
-    writeKey(w, "buildingMaterial");
-    w.Int(material);
-    writeKey(w, "thickness");
-    writeNumber(w, thickness);
+    putInt(w, "composite", composite);
+    putInt(w, "buildingMaterial", material);
+    putNumber(w, "thickness", thickness);
 }
 
 void writeElement(Writer& w, const HostElement& e) {
     const API_Element& r = e.record;
     w.StartObject();
-    writeKey(w, "guid");
-    writeString(w, APIGuidToString(r.header.guid));
-    writeKey(w, "type");
-    w.Int(r.header.typeID);
+    putString(w, "guid", APIGuidToString(r.header.guid));
+    putInt(w, "type", r.header.typeID);
     switch (r.header.typeID) {
         case API_WallID:
             writeStructure(w, r.wall.modelElemStructureType, r.wall.composite, r.wall.buildingMaterial,
@@ -571,35 +545,26 @@ void writeElement(Writer& w, const HostElement& e) {
             break;
         }
         case API_SectElemID:
-            writeKey(w, "parentType");
-            w.Int(r.sectElem.parentID);
-            writeKey(w, "parentGuid");
-            writeString(w, APIGuidToString(r.sectElem.parentGuid));
+            putInt(w, "parentType", r.sectElem.parentID);
+            putString(w, "parentGuid", APIGuidToString(r.sectElem.parentGuid));
             break;
         default: break;
     }
-    writeKey(w, "changes");
-    w.Int(e.changes);
+    putInt(w, "changes", e.changes);
     if (e.unreadable) {
-        writeKey(w, "unreadable");
-        w.Bool(true);
+        putBool(w, "unreadable", true);
     }
     if (e.deleted) {
-        writeKey(w, "deleted");
-        w.Bool(true);
+        putBool(w, "deleted", true);
     }
     writeKey(w, "ifcAttributes");
     w.StartArray();
     for (const HostIfcAttribute& a : e.ifcAttributes) {
         w.StartObject();
-        writeKey(w, "name");
-        writeString(w, a.name);
-        writeKey(w, "type");
-        writeString(w, a.type);
-        writeKey(w, "value");
-        writeString(w, a.value);
-        writeKey(w, "hasValue");
-        w.Bool(a.hasValue);
+        putString(w, "name", a.name);
+        putString(w, "type", a.type);
+        putString(w, "value", a.value);
+        putBool(w, "hasValue", a.hasValue);
         w.EndObject();
     }
     w.EndArray();
@@ -607,14 +572,10 @@ void writeElement(Writer& w, const HostElement& e) {
     w.StartArray();
     for (const HostIfcProperty& p : e.ifcProperties) {
         w.StartObject();
-        writeKey(w, "set");
-        writeString(w, p.set);
-        writeKey(w, "name");
-        writeString(w, p.name);
-        writeKey(w, "valueType");
-        writeString(w, p.valueType);
-        writeKey(w, "kind");
-        w.Int(p.primitiveType);
+        putString(w, "set", p.set);
+        putString(w, "name", p.name);
+        putString(w, "valueType", p.valueType);
+        putInt(w, "kind", p.primitiveType);
         writeKey(w, "value");
         switch (p.primitiveType) {
             case API_IFCPropertyAnyValueIntegerType: w.Int64(p.intValue); break;
@@ -670,39 +631,27 @@ std::string writeState(const HostModel& model, const AddOnRecord& addOn,
     w.StartObject();
     writeKey(w, "host");
     w.StartObject();
-    writeKey(w, "version");
-    w.Int(model.hostVersion);
+    putInt(w, "version", model.hostVersion);
     writeKey(w, "charCode");
     w.String(charset::codeName(model.defaultCode));
     w.EndObject();
 
     writeKey(w, "addOn");
     w.StartObject();
-    writeKey(w, "path");
-    writeString(w, addOn.path);
-    writeKey(w, "loaded");
-    w.Bool(addOn.loaded);
+    putString(w, "path", addOn.path);
+    putBool(w, "loaded", addOn.loaded);
     if (!addOn.error.empty()) {
-        writeKey(w, "error");
-        writeString(w, addOn.error);
+        putString(w, "error", addOn.error);
     }
-    writeKey(w, "apiVersion");
-    w.Int(addOn.apiVersion);
-    writeKey(w, "hostVersion");
-    w.Int(addOn.hostVersion);
+    putInt(w, "apiVersion", addOn.apiVersion);
+    putInt(w, "hostVersion", addOn.hostVersion);
     if (addOn.entered) {
-        writeKey(w, "checkEnvironment");
-        w.Int(addOn.checkEnvironment);
-        writeKey(w, "name");
-        writeString(w, addOn.name);
-        writeKey(w, "description");
-        writeString(w, addOn.description);
-        writeKey(w, "registerInterface");
-        w.Int(addOn.registerInterface);
-        writeKey(w, "initialize");
-        w.Int(addOn.initialize);
-        writeKey(w, "freeData");
-        w.Int(addOn.freeData);
+        putInt(w, "checkEnvironment", addOn.checkEnvironment);
+        putString(w, "name", addOn.name);
+        putString(w, "description", addOn.description);
+        putInt(w, "registerInterface", addOn.registerInterface);
+        putInt(w, "initialize", addOn.initialize);
+        putInt(w, "freeData", addOn.freeData);
     }
     w.EndObject();
 
@@ -710,16 +659,11 @@ std::string writeState(const HostModel& model, const AddOnRecord& addOn,
     w.StartArray();
     for (const MenuRegistration& m : model.menus) {
         w.StartObject();
-        writeKey(w, "id");
-        w.Int(m.id);
-        writeKey(w, "position");
-        w.Int(m.position);
-        writeKey(w, "prompt");
-        w.Int(m.prompt);
-        writeKey(w, "flags");
-        w.Int(m.flags);
-        writeKey(w, "result");
-        w.Int(m.result);
+        putInt(w, "id", m.id);
+        putInt(w, "position", m.position);
+        putInt(w, "prompt", m.prompt);
+        putInt(w, "flags", m.flags);
+        putInt(w, "result", m.result);
         writeKey(w, "texts");
         w.StartArray();
         for (const std::string& t : m.texts) writeString(w, t);
@@ -732,10 +676,8 @@ std::string writeState(const HostModel& model, const AddOnRecord& addOn,
     w.StartArray();
     for (const HandlerInstallation& h : model.handlers) {
         w.StartObject();
-        writeKey(w, "id");
-        w.Int(h.id);
-        writeKey(w, "result");
-        w.Int(h.result);
+        putInt(w, "id", h.id);
+        putInt(w, "result", h.result);
         w.EndObject();
     }
     w.EndArray();
@@ -744,14 +686,10 @@ std::string writeState(const HostModel& model, const AddOnRecord& addOn,
     w.StartArray();
     for (const CommandRecord& c : commands) {
         w.StartObject();
-        writeKey(w, "menu");
-        w.Int(c.menu);
-        writeKey(w, "item");
-        w.Int(c.item);
-        writeKey(w, "handled");
-        w.Bool(c.handled);
-        writeKey(w, "result");
-        w.Int(c.result);
+        putInt(w, "menu", c.menu);
+        putInt(w, "item", c.item);
+        putBool(w, "handled", c.handled);
+        putInt(w, "result", c.result);
         if (c.hasPage) {
             writeKey(w, "replies");
             w.StartArray();
@@ -800,10 +738,8 @@ std::string writeState(const HostModel& model, const AddOnRecord& addOn,
     w.StartArray();
     for (const UndoStep& u : model.undoSteps) {
         w.StartObject();
-        writeKey(w, "name");
-        writeString(w, u.name);
-        writeKey(w, "result");
-        w.Int(u.result);
+        putString(w, "name", u.name);
+        putInt(w, "result", u.result);
         w.EndObject();
     }
     w.EndArray();
@@ -813,15 +749,11 @@ std::string writeState(const HostModel& model, const AddOnRecord& addOn,
         w.Null();
     } else {
         w.StartObject();
-        writeKey(w, "version");
-        w.Int(model.preferencesVersion);
-        writeKey(w, "size");
-        w.Uint(static_cast<unsigned>(model.preferences.size()));
+        putInt(w, "version", model.preferencesVersion);
+        putUint(w, "size", static_cast<unsigned>(model.preferences.size()));
         const auto nul = std::find(model.preferences.begin(), model.preferences.end(), '\0');
-        writeKey(w, "terminated");
-        w.Bool(nul != model.preferences.end());
-        writeKey(w, "text");
-        writeString(w, hostBytesToUtf8(std::string(model.preferences.begin(), nul)));
+        putBool(w, "terminated", nul != model.preferences.end());
+        putString(w, "text", hostBytesToUtf8(std::string(model.preferences.begin(), nul)));
         w.EndObject();
     }
 
@@ -829,28 +761,21 @@ std::string writeState(const HostModel& model, const AddOnRecord& addOn,
     w.StartArray();
     for (const AlertRecord& a : model.alerts) {
         w.StartObject();
-        writeKey(w, "type");
-        w.Int(a.type);
-        writeKey(w, "title");
-        writeString(w, a.title);
-        writeKey(w, "largeText");
-        writeString(w, a.largeText);
-        writeKey(w, "smallText");
-        writeString(w, a.smallText);
+        putInt(w, "type", a.type);
+        putString(w, "title", a.title);
+        putString(w, "largeText", a.largeText);
+        putString(w, "smallText", a.smallText);
         writeKey(w, "buttons");
         w.StartArray();
         for (const std::string& b : a.buttons) writeString(w, b);
         w.EndArray();
-        writeKey(w, "answer");
-        w.Int(a.answer);
-        writeKey(w, "scripted");
-        w.Bool(a.scripted);
+        putInt(w, "answer", a.answer);
+        putBool(w, "scripted", a.scripted);
         w.EndObject();
     }
     w.EndArray();
 
-    writeKey(w, "beeps");
-    w.Int(model.beeps);
+    putInt(w, "beeps", model.beeps);
     writeKey(w, "threads");
     w.StartArray();
     for (const std::string& t : model.threads) writeString(w, t);
@@ -861,8 +786,7 @@ std::string writeState(const HostModel& model, const AddOnRecord& addOn,
     w.EndArray();
 
     const std::string debug = hostBytesToUtf8(model.debugText());
-    writeKey(w, "debugOutput");
-    writeString(w, debug);
+    putString(w, "debugOutput", debug);
     writeKey(w, "debugLines");
     w.StartArray();
     std::istringstream lines(debug);
@@ -871,10 +795,8 @@ std::string writeState(const HostModel& model, const AddOnRecord& addOn,
 
     writeKey(w, "memory");
     w.StartObject();
-    writeKey(w, "liveHandles");
-    w.Uint(static_cast<unsigned>(model.liveHandles()));
-    writeKey(w, "livePointers");
-    w.Uint(static_cast<unsigned>(model.livePointers()));
+    putUint(w, "liveHandles", static_cast<unsigned>(model.liveHandles()));
+    putUint(w, "livePointers", static_cast<unsigned>(model.livePointers()));
     w.EndObject();
     w.EndObject();
     return std::string(buffer.GetString(), buffer.GetSize()) + "\n";
