@@ -167,17 +167,26 @@ private:
     CaptureSink& sink_;
 };
 
-TEST(Watchdog, ReadsTheMarkBeforeEachOf120SleepsThenConnects) {
+// A created pipe that nobody serves, watched by a worker on counting threads.
+class Watchdog : public testing::Test {
+protected:
     BoundSink bound;
-    CountingThreads threads(bound.sink);
+    CountingThreads threads{bound.sink};
     AcceptAll handlers;
-    CommunicationAutomaton automaton(handlers);
-    PipeServer server(automaton, "VantrelWatchdogTest");
-    ASSERT_TRUE(server.create());
-    threads.server = &server;
-    threads.endWaitAfter = 121;  // the first sleep while the fake connection is held
-    IPC_ZUN44_::FakeConnectionWorker worker(server, threads);
-    worker.run();
+    CommunicationAutomaton automaton{handlers};
+    PipeServer server{automaton, "VantrelWatchdogTest"};
+
+    void runUntilTheWaitEndsAfter(int sleeps) {
+        ASSERT_TRUE(server.create());
+        threads.server = &server;
+        threads.endWaitAfter = sleeps;
+        IPC_ZUN44_::FakeConnectionWorker worker(server, threads);
+        worker.run();
+    }
+};
+
+TEST_F(Watchdog, ReadsTheMarkBeforeEachOf120SleepsThenConnects) {
+    runUntilTheWaitEndsAfter(121);  // the first sleep while the fake connection is held
     EXPECT_EQ(threads.sleeps, 121);
     std::vector<std::string> texts = bound.sink.texts();
     ASSERT_GT(texts.size(), threads.linesAtSleep120.load());
@@ -185,17 +194,8 @@ TEST(Watchdog, ReadsTheMarkBeforeEachOf120SleepsThenConnects) {
     EXPECT_EQ(texts[threads.linesAtSleep120 + 1].rfind("Try to open pipe, error ", 0), 0u);
 }
 
-TEST(Watchdog, EndsAtOnceWhenTheServerNoLongerWaits) {
-    BoundSink bound;
-    CountingThreads threads(bound.sink);
-    AcceptAll handlers;
-    CommunicationAutomaton automaton(handlers);
-    PipeServer server(automaton, "VantrelWatchdogTest");
-    ASSERT_TRUE(server.create());
-    threads.server = &server;
-    threads.endWaitAfter = 3;
-    IPC_ZUN44_::FakeConnectionWorker worker(server, threads);
-    worker.run();
+TEST_F(Watchdog, EndsAtOnceWhenTheServerNoLongerWaits) {
+    runUntilTheWaitEndsAfter(3);
     EXPECT_EQ(threads.sleeps, 3);
     EXPECT_FALSE(bound.sink.has("Fake connection."));
 }
