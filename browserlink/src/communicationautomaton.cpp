@@ -1,6 +1,7 @@
 #include "browserlink/communicationautomaton.h"
 
 #include <cstring>
+#include <exception>
 
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
@@ -225,7 +226,17 @@ bool CommunicationAutomaton::processMessage(const char* text, size_t length, cha
     }
 
     std::string answer;
-    bool ok = runStep(std::move(incoming), answer);
+    bool ok = false;
+    try {
+        ok = runStep(std::move(incoming), answer);
+    } catch (const std::exception& e) {
+        // Memory ran out, or a handler let an error through: the request failed, and the
+        // stack starts afresh so that the next message is answered as its own.
+        LinkLogFormat("Error: %s", e.what());
+        answer = kReplyFailed;
+        stack_ = {};
+        stack_.emplace(IDDLE);
+    }
 
     LinkLogMessage("------------------------------\nAnswer >>");
     LinkLogMessage(answer.c_str());

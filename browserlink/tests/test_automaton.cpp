@@ -1,5 +1,6 @@
 #include <cstdlib>
 #include <cstring>
+#include <stdexcept>
 
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
@@ -241,6 +242,25 @@ TEST_F(AutomatonTest, UnknownStateFailsTheStep) {
     handlers.material = END;
     EXPECT_EQ(send(material()).text, kOk);
     EXPECT_EQ(automaton.topState(), IDDLE);
+}
+
+TEST_F(AutomatonTest, AnErrorThatEscapesAHandlerFailsTheStep) {
+    class Throwing : public ScriptedHandlers {
+    public:
+        AutomatonState parseMaterial(CommunicationAutomaton&, rapidjson::Document&, std::string&) override {
+            throw std::runtime_error("out of luck");
+        }
+    } throwing;
+    CommunicationAutomaton other(throwing);
+    char* reply = nullptr;
+    uint32_t length = 0;
+    const std::string m = material();
+    EXPECT_FALSE(other.processMessage(m.data(), m.size(), &reply, &length));
+    ASSERT_NE(reply, nullptr);
+    EXPECT_EQ(std::string(reply), kFailed);
+    std::free(reply);
+    EXPECT_EQ(other.depth(), 1u);
+    EXPECT_TRUE(bound.sink.has("Error: out of luck"));
 }
 
 TEST_F(AutomatonTest, DownlinkIsCutAtTheLineLimit) {
