@@ -53,6 +53,7 @@ struct CallerPointers {
     GS::UniString* b = nullptr;
     GS::UniString* c = nullptr;
 
+    CallerPointers() = default;  // no pointers: restoring clears them
     explicit CallerPointers(const API_Attribute& attribute) {
         name = attribute.header.uniStringNamePtr;
         switch (attribute.header.typeID) {
@@ -81,19 +82,8 @@ struct CallerPointers {
     }
 };
 
-void clearPointers(API_Attribute& attribute) {
-    attribute.header.uniStringNamePtr = nullptr;
-    switch (attribute.header.typeID) {
-        case API_BuildingMaterialID:
-            attribute.buildingMaterial.id = nullptr;
-            attribute.buildingMaterial.manufacturer = nullptr;
-            attribute.buildingMaterial.description = nullptr;
-            break;
-        case API_FilltypeID: attribute.filltype.textureName = nullptr; break;
-        case API_MaterialID: attribute.material.textureFile = nullptr; break;
-        default: break;
-    }
-}
+// The host's stored record keeps no pointer of a caller's record.
+void clearPointers(API_Attribute& attribute) { CallerPointers().restore(attribute); }
 
 std::string elementTypeName(Int32 type) {
     switch (type) {
