@@ -28,4 +28,9 @@ function(vantrel_add_test)
   if(T_LOCKS)
     set_tests_properties(${T_NAME} PROPERTIES RESOURCE_LOCK "${T_LOCKS}")
   endif()
+  # Each build folder's tests have a pipe folder of their own (Linux), so that the tests
+  # of two build folders never meet on the pipe.
+  if(NOT WIN32)
+    set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "VANTREL_PIPE_DIR=${CMAKE_BINARY_DIR}/pipe")
+  endif()
 endfunction()

@@ -211,6 +211,7 @@ TEST(PlatformPipe, FolderOpenToOthersIsRefused) {
     namespace fs = std::filesystem;
     fs::path folder = fs::temp_directory_path() / ("vantrel-open-" + std::to_string(platform::currentProcessId()));
     fs::create_directories(folder);
+    const std::string saved = platform::environmentVariable("VANTREL_PIPE_DIR");
     fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                 fs::perms::others_read | fs::perms::others_exec);
     platform::setEnvironmentVariable("VANTREL_PIPE_DIR", folder.string());
@@ -221,7 +222,7 @@ TEST(PlatformPipe, FolderOpenToOthersIsRefused) {
     EXPECT_NE(pipe, nullptr);
     platform::closePipe(pipe);
     EXPECT_FALSE(fs::exists(folder / kName));
-    platform::setEnvironmentVariable("VANTREL_PIPE_DIR", "");
+    platform::setEnvironmentVariable("VANTREL_PIPE_DIR", saved);
     fs::remove_all(folder);
 }
 #endif

@@ -1,0 +1,234 @@
+// The attribute calls: search, get, count, create, delete, definitions.
+#include <array>
+#include <cstring>
+#include "hostcalls.h"
+
+namespace achost {
+namespace {
+
+bool knownAttributeType(int type) {
+    return type == API_PenID || type == API_FilltypeID || type == API_CompWallID ||
+           type == API_MaterialID || type == API_BuildingMaterialID;
+}
+
+std::array<GSHandle*, kDefBlockCount> defSlots(API_AttributeDef& d) {
+    return {reinterpret_cast<GSHandle*>(&d.fill_lineItems),
+            reinterpret_cast<GSHandle*>(&d.fill_lineLength),
+            reinterpret_cast<GSHandle*>(&d.sfill_HotSpots),
+            reinterpret_cast<GSHandle*>(&d.sfill_Lines),
+            reinterpret_cast<GSHandle*>(&d.sfill_Arcs),
+            reinterpret_cast<GSHandle*>(&d.sfill_SolidFills),
+            reinterpret_cast<GSHandle*>(&d.sfill_SolidFill_Coords),
+            reinterpret_cast<GSHandle*>(&d.sfill_SolidFill_SubPolys),
+            reinterpret_cast<GSHandle*>(&d.sfill_SolidFill_PolyArcs),
+            reinterpret_cast<GSHandle*>(&d.cwall_compItems),
+            reinterpret_cast<GSHandle*>(&d.cwall_compLItems)};
+}
+
+std::string headName(const API_Attr_Head& head) {
+    if (head.uniStringNamePtr != nullptr) return toUtf8(*head.uniStringNamePtr);
+    return hostBytesToUtf8(std::string(head.name, strnlen(head.name, API_NameLen)));
+}
+
+void writeHeadName(API_Attr_Head& head, const std::string& utf8) {
+    std::memset(head.name, 0, sizeof head.name);
+    const std::string bytes = utf8ToHostBytes(utf8);
+    std::memcpy(head.name, bytes.data(), bytes.size() < API_NameLen ? bytes.size() : API_NameLen - 1);
+    if (head.uniStringNamePtr != nullptr) *head.uniStringNamePtr = fromUtf8(utf8);
+}
+
+// Pointers that belong to the caller's record, kept across a copy of the host's record.
+struct CallerPointers {
+    GS::UniString* name = nullptr;
+    GS::UniString* a = nullptr;
+    GS::UniString* b = nullptr;
+    GS::UniString* c = nullptr;
+
+    CallerPointers() = default;  // no pointers: restoring clears them
+    explicit CallerPointers(const API_Attribute& attribute) {
+        name = attribute.header.uniStringNamePtr;
+        switch (attribute.header.typeID) {
+            case API_BuildingMaterialID:
+                a = attribute.buildingMaterial.id;
+                b = attribute.buildingMaterial.manufacturer;
+                c = attribute.buildingMaterial.description;
+                break;
+            case API_FilltypeID: a = attribute.filltype.textureName; break;
+            case API_MaterialID: a = attribute.material.textureFile; break;
+            default: break;
+        }
+    }
+    void restore(API_Attribute& attribute) const {
+        attribute.header.uniStringNamePtr = name;
+        switch (attribute.header.typeID) {
+            case API_BuildingMaterialID:
+                attribute.buildingMaterial.id = a;
+                attribute.buildingMaterial.manufacturer = b;
+                attribute.buildingMaterial.description = c;
+                break;
+            case API_FilltypeID: attribute.filltype.textureName = a; break;
+            case API_MaterialID: attribute.material.textureFile = a; break;
+            default: break;
+        }
+    }
+};
+
+// The host's stored record keeps no pointer of a caller's record.
+void clearPointers(API_Attribute& attribute) { CallerPointers().restore(attribute); }
+
+// ---- attributes ------------------------------------------------------------------------------
+
+GSErrCode tAttributeSearch(API_Attr_Head* head) {
+    if (head == nullptr) return APIERR_BADPARS;
+    HostAttribute* a = host().attributeByName(head->typeID, headName(*head));
+    if (a == nullptr) return APIERR_BADNAME;
+    head->index = a->record.header.index;
+    head->guid = a->record.header.guid;
+    return NoError;
+}
+
+GSErrCode tAttributeGet(API_Attribute* attribute) {
+    if (attribute == nullptr) return APIERR_BADPARS;
+    HostModel& h = host();
+    const int type = attribute->header.typeID;
+    HostAttribute* a = nullptr;
+    if (attribute->header.index == 0 && attribute->header.uniStringNamePtr != nullptr) {
+        a = h.attributeByName(type, toUtf8(*attribute->header.uniStringNamePtr));
+        if (a == nullptr) return APIERR_BADNAME;
+    } else {
+        a = h.attribute(type, attribute->header.index);
+        if (a == nullptr) return APIERR_BADINDEX;
+        if (a->deleted) return APIERR_DELETED;
+    }
+    const CallerPointers caller(*attribute);
+    *attribute = a->record;
+    caller.restore(*attribute);
+    writeHeadName(attribute->header, a->name);
+    if (type == API_BuildingMaterialID) {
+        if (caller.a != nullptr) *caller.a = GS::UniString::FromUStr(a->bmId.data(), a->bmId.size());
+        if (caller.b != nullptr)
+            *caller.b = GS::UniString::FromUStr(a->bmManufacturer.data(), a->bmManufacturer.size());
+        if (caller.c != nullptr)
+            *caller.c = GS::UniString::FromUStr(a->bmDescription.data(), a->bmDescription.size());
+    }
+    return NoError;
+}
+
+GSErrCode tAttributeGetNum(API_AttrTypeID type, Int32* count) {
+    if (count == nullptr) return APIERR_BADPARS;
+    if (type < API_PenID || type > API_MarkUpStyleID) return APIERR_BADID;
+    auto it = host().attributes.find(type);
+    *count = it == host().attributes.end() ? 0 : static_cast<Int32>(it->second.size());
+    return NoError;
+}
+
+GSErrCode checkComposite(const API_Attribute& attribute, API_AttributeDef* defs) {
+    const Int16 n = attribute.compWall.nComps;
+    if (defs == nullptr || n < 0 || defs->cwall_compItems == nullptr ||
+        defs->cwall_compLItems == nullptr)
+        return APIERR_BADPARS;
+    HostModel& h = host();
+    if (h.handleSize(reinterpret_cast<GSConstHandle>(defs->cwall_compItems)) <
+            static_cast<GSSize>(n * sizeof(API_CWallComponent)) ||
+        h.handleSize(reinterpret_cast<GSConstHandle>(defs->cwall_compLItems)) <
+            static_cast<GSSize>((n + 1) * sizeof(API_CWallLineComponent)))
+        return APIERR_BADPARS;
+    for (Int16 i = 0; i < n; ++i)
+        if (!liveAttribute(API_BuildingMaterialID, (*defs->cwall_compItems)[i].buildingMaterial))
+            return APIERR_BADINDEX;
+    return NoError;
+}
+
+GSErrCode checkBuildingMaterial(const API_BuildingMaterialType& material) {
+    if (!liveAttribute(API_FilltypeID, material.cutFill) ||
+        !liveAttribute(API_MaterialID, material.cutSurface) ||
+        !liveAttribute(API_PenID, material.cutFillPen))
+        return APIERR_BADINDEX;
+    return NoError;
+}
+
+GSErrCode tAttributeCreate(API_Attribute* attribute, API_AttributeDef* defs, bool ext) {
+    if (attribute == nullptr) return APIERR_BADPARS;
+    HostModel& h = host();
+    const int type = attribute->header.typeID;
+    if (!knownAttributeType(type)) return APIERR_NOTSUPPORTED;
+    const std::string name = headName(attribute->header);
+    if (name.empty()) return APIERR_BADNAME;
+    if (HostAttribute* existing = h.attributeByName(type, name)) {
+        attribute->header.index = existing->record.header.index;
+        attribute->header.guid = existing->record.header.guid;
+        return ext ? APIERR_NAMEALREADYUSED : APIERR_ATTREXIST;
+    }
+    GSErrCode check = NoError;
+    if (type == API_CompWallID) check = checkComposite(*attribute, defs);
+    if (type == API_BuildingMaterialID) check = checkBuildingMaterial(attribute->buildingMaterial);
+    if (check != NoError) return check;
+
+    std::vector<HostAttribute>& list = h.attributes[type];
+    if (list.size() >= 32767) return APIERR_MEMFULL;
+    HostAttribute a;
+    a.record = *attribute;
+    clearPointers(a.record);
+    a.name = name;
+    if (type == API_BuildingMaterialID) {
+        const API_BuildingMaterialType& bm = attribute->buildingMaterial;
+        if (bm.id != nullptr) a.bmId = bm.id->units();
+        if (bm.manufacturer != nullptr) a.bmManufacturer = bm.manufacturer->units();
+        if (bm.description != nullptr) a.bmDescription = bm.description->units();
+    }
+    if (defs != nullptr) {
+        const auto slots = defSlots(*defs);
+        for (size_t i = 0; i < kDefBlockCount; ++i) {
+            GSHandle handle = *slots[i];
+            if (handle == nullptr) continue;
+            const GSSize size = h.handleSize(handle);
+            a.blocks[i].assign(*handle, *handle + size);
+        }
+    }
+    a.record.header.index = static_cast<Int16>(list.size() + 1);
+    a.record.header.guid = h.newGuid();
+    writeHeadName(a.record.header, name);
+    attribute->header.index = a.record.header.index;
+    attribute->header.guid = a.record.header.guid;
+    list.push_back(std::move(a));
+    return NoError;
+}
+
+GSErrCode tAttributeDelete(const API_Attr_Head* head) {
+    if (head == nullptr) return APIERR_BADPARS;
+    HostAttribute* a = host().attribute(head->typeID, head->index);
+    if (a == nullptr) return APIERR_BADINDEX;
+    if (a->deleted) return APIERR_DELETED;
+    a->deleted = true;
+    return NoError;
+}
+
+GSErrCode tAttributeGetDef(API_AttrTypeID type, Int16 index, API_AttributeDef* defs) {
+    if (defs == nullptr) return APIERR_BADPARS;
+    HostModel& h = host();
+    HostAttribute* a = h.attribute(type, index);
+    if (a == nullptr) return APIERR_BADINDEX;
+    if (a->deleted) return APIERR_DELETED;
+    std::memset(defs, 0, sizeof *defs);
+    const auto slots = defSlots(*defs);
+    for (size_t i = 0; i < kDefBlockCount; ++i) {
+        if (a->blocks[i].empty()) continue;
+        GSHandle handle = h.allocateHandle(static_cast<GSSize>(a->blocks[i].size()), false);
+        std::memcpy(*handle, a->blocks[i].data(), a->blocks[i].size());
+        *slots[i] = handle;
+    }
+    return NoError;
+}
+
+}  // namespace
+
+void bindAttributeCalls(ACAPI_HostTable& table) {
+    table.attributeSearch = &tAttributeSearch;
+    table.attributeGet = &tAttributeGet;
+    table.attributeGetNum = &tAttributeGetNum;
+    table.attributeCreate = &tAttributeCreate;
+    table.attributeDelete = &tAttributeDelete;
+    table.attributeGetDef = &tAttributeGetDef;
+}
+
+}  // namespace achost

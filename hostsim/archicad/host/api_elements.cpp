@@ -1,0 +1,204 @@
+// The selection and element calls, with their IFC attributes and properties.
+#include <cstring>
+#include "hostcalls.h"
+
+namespace achost {
+namespace {
+
+
+// ---- elements ------------------------------------------------------------------------------
+
+GSErrCode tSelectionGet(API_SelectionInfo* info, API_Neig*** neigs, bool, bool, bool) {
+    if (info == nullptr) return APIERR_BADPARS;
+    HostModel& h = host();
+    std::memset(info, 0, sizeof *info);
+    const Int32 count = static_cast<Int32>(h.selection.size());
+    info->typeID = count > 0 ? API_SelElems : API_SelEmpty;
+    info->sel_nElem = count;
+    info->sel_nElemEdit = count;
+    // The host always hands out the marquee's polygon; the caller frees it.
+    info->marquee.coords =
+        reinterpret_cast<API_Coord**>(h.allocateHandle(sizeof(API_Coord), true));
+    if (neigs != nullptr) {
+        *neigs = count > 0 ? reinterpret_cast<API_Neig**>(
+                                 h.allocateHandle(count * sizeof(API_Neig), true))
+                           : nullptr;
+        for (Int32 i = 0; i < count; ++i) {
+            (**neigs)[i].neigID = APINeig_Elem;
+            (**neigs)[i].guid = h.selection[i];
+        }
+    }
+    return NoError;
+}
+
+HostElement* readableElement(const API_Guid& guid) {
+    HostElement* e = host().element(guid);
+    return e == nullptr || e->deleted || e->unreadable ? nullptr : e;
+}
+
+GSErrCode tElementGet(API_Element* element, UInt32) {
+    if (element == nullptr) return APIERR_BADPARS;
+    HostElement* e = readableElement(element->header.guid);
+    if (e == nullptr) return APIERR_BADID;
+    *element = e->record;
+    return NoError;
+}
+
+GSErrCode tElementGetHeader(API_Elem_Head* head, UInt32) {
+    if (head == nullptr) return APIERR_BADPARS;
+    HostElement* e = readableElement(head->guid);
+    if (e == nullptr) return APIERR_BADID;
+    *head = e->record.header;
+    return NoError;
+}
+
+GSErrCode tElementGetElemList(API_ElemTypeID type, std::vector<API_Guid>* list,
+                              API_ElemFilterFlags, API_ElemVariationID, const API_Guid&) {
+    if (list == nullptr) return APIERR_BADPARS;
+    list->clear();
+    if (host().failingElementLists.count(type) != 0) return APIERR_GENERAL;
+    for (const HostElement& e : host().elements)
+        if (!e.deleted && e.record.header.typeID == type) list->push_back(e.record.header.guid);
+    return NoError;
+}
+
+GSErrCode tElementChange(API_Element* element, const API_Element* mask, const API_ElementMemo*,
+                         UInt64, bool) {
+    if (element == nullptr) return APIERR_BADPARS;
+    HostModel& h = host();
+    if (!h.inUndoScope) return APIERR_NEEDSUNDOSCOPE;
+    HostElement* e = readableElement(element->header.guid);
+    if (e == nullptr) return APIERR_BADID;
+    if (e->record.header.typeID != element->header.typeID) return APIERR_BADELEMENTTYPE;
+    API_Element changed = e->record;
+    unsigned char* to = reinterpret_cast<unsigned char*>(&changed);
+    const unsigned char* from = reinterpret_cast<const unsigned char*>(element);
+    const unsigned char* bits = reinterpret_cast<const unsigned char*>(mask);
+    for (size_t i = sizeof(API_Elem_Head); i < sizeof(API_Element); ++i)
+        if (bits == nullptr || bits[i] != 0) to[i] = from[i];
+    // A composite structure needs a composite that exists.
+    const API_ElemTypeID type = changed.header.typeID;
+    const API_ModelElemStructureType* kind = nullptr;
+    const Int16* composite = nullptr;
+    if (type == API_WallID) {
+        kind = &changed.wall.modelElemStructureType;
+        composite = &changed.wall.composite;
+    } else if (type == API_SlabID) {
+        kind = &changed.slab.modelElemStructureType;
+        composite = &changed.slab.composite;
+    } else if (type == API_RoofID) {
+        kind = &changed.roof.shellBase.modelElemStructureType;
+        composite = &changed.roof.shellBase.composite;
+    } else if (type == API_ShellID) {
+        kind = &changed.shell.shellBase.modelElemStructureType;
+        composite = &changed.shell.shellBase.composite;
+    }
+    if (kind != nullptr && *kind == API_CompositeStructure &&
+        !liveAttribute(API_CompWallID, *composite))
+        return APIERR_BADINDEX;
+    e->record = changed;
+    ++e->changes;
+    *element = changed;
+    return NoError;
+}
+
+GSErrCode tElementGetDefaults(API_Element* element, API_ElementMemo* memo) {
+    if (element == nullptr) return APIERR_BADPARS;
+    const API_ElemTypeID type = element->header.typeID;
+    std::memset(element, 0, sizeof *element);
+    element->header.typeID = type;
+    if (memo != nullptr) std::memset(memo, 0, sizeof *memo);
+    return NoError;
+}
+
+GSErrCode tElementChangeDefaults(API_Element* element, API_ElementMemo*, const API_Element*) {
+    return element == nullptr ? APIERR_BADPARS : NoError;
+}
+
+GSErrCode tElementCreate(API_Element* element, API_ElementMemo*) {
+    if (element == nullptr) return APIERR_BADPARS;
+    HostModel& h = host();
+    if (!h.inUndoScope) return APIERR_NEEDSUNDOSCOPE;
+    HostElement e;
+    e.record = *element;
+    e.record.header.guid = h.newGuid();
+    e.database = h.currentDatabase;
+    element->header.guid = e.record.header.guid;
+    h.elements.push_back(e);
+    return NoError;
+}
+
+GSErrCode tElementGetIFCAttributes(const API_Guid& guid, bool,
+                                   std::vector<API_IFCAttribute>* attributes) {
+    if (attributes == nullptr) return APIERR_BADPARS;
+    HostElement* e = host().element(guid);
+    if (e == nullptr || e->deleted) return APIERR_BADID;
+    attributes->clear();
+    for (const HostIfcAttribute& a : e->ifcAttributes)
+        attributes->push_back({fromUtf8(a.name), fromUtf8(a.type), fromUtf8(a.value), a.hasValue});
+    return NoError;
+}
+
+GSErrCode tElementSetIFCAttribute(const API_Guid& guid, const API_IFCAttribute& attribute) {
+    HostModel& h = host();
+    if (!h.inUndoScope) return APIERR_NEEDSUNDOSCOPE;
+    HostElement* e = h.element(guid);
+    if (e == nullptr || e->deleted) return APIERR_BADID;
+    HostIfcAttribute value{toUtf8(attribute.attributeName), toUtf8(attribute.attributeType),
+                           toUtf8(attribute.attributeValue), attribute.hasValue};
+    if (value.name.empty()) return APIERR_BADNAME;
+    for (auto it = e->ifcAttributes.rbegin(); it != e->ifcAttributes.rend(); ++it) {
+        if (it->name == value.name) {
+            *it = value;
+            return NoError;
+        }
+    }
+    e->ifcAttributes.push_back(value);
+    return NoError;
+}
+
+GSErrCode tElementSetIFCProperty(const API_Guid& guid, const API_IFCProperty& property) {
+    HostModel& h = host();
+    if (!h.inUndoScope) return APIERR_NEEDSUNDOSCOPE;
+    HostElement* e = h.element(guid);
+    if (e == nullptr || e->deleted) return APIERR_BADID;
+    const API_IFCPropertyAnyValue& v = property.singleValue.nominalValue.value;
+    HostIfcProperty value;
+    value.set = toUtf8(property.head.propertySetName);
+    value.name = toUtf8(property.head.propertyName);
+    value.valueType = toUtf8(property.singleValue.nominalValue.valueType);
+    value.propertyType = property.head.propertyType;
+    value.primitiveType = v.primitiveType;
+    value.intValue = v.intValue;
+    value.doubleValue = v.doubleValue;
+    value.boolValue = v.boolValue;
+    value.stringValue = toUtf8(v.stringValue);
+    if (value.name.empty() || value.set.empty()) return APIERR_BADNAME;
+    if (value.propertyType != API_IFCPropertySingleValueType) return APIERR_NOTSUPPORTED;
+    for (HostIfcProperty& stored : e->ifcProperties) {
+        if (stored.set == value.set && stored.name == value.name) {
+            stored = value;
+            return NoError;
+        }
+    }
+    e->ifcProperties.push_back(value);
+    return NoError;
+}
+
+}  // namespace
+
+void bindElementCalls(ACAPI_HostTable& table) {
+    table.selectionGet = &tSelectionGet;
+    table.elementGet = &tElementGet;
+    table.elementGetHeader = &tElementGetHeader;
+    table.elementGetElemList = &tElementGetElemList;
+    table.elementChange = &tElementChange;
+    table.elementGetDefaults = &tElementGetDefaults;
+    table.elementChangeDefaults = &tElementChangeDefaults;
+    table.elementCreate = &tElementCreate;
+    table.elementGetIFCAttributes = &tElementGetIFCAttributes;
+    table.elementSetIFCAttribute = &tElementSetIFCAttribute;
+    table.elementSetIFCProperty = &tElementSetIFCProperty;
+}
+
+}  // namespace achost

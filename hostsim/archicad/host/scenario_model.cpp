@@ -1,0 +1,266 @@
+// Reading the scenario's model: attributes, elements, selection, preferences.
+#include <cstdlib>
+#include <cstring>
+
+#include "charset/charset.h"
+#include "scenario_json.h"
+#include "scenario_parts.h"
+
+namespace achost {
+namespace {
+
+using namespace scenariojson;
+
+// "#RRGGBB" or [r, g, b] with components from 0 to 1.
+API_RGBColor colorOf(const Value& object, const char* name, API_RGBColor fallback) {
+    const Value* v = member(object, name);
+    if (v == nullptr) return fallback;
+    if (v->IsString() && v->GetStringLength() == 7 && v->GetString()[0] == '#') {
+        const unsigned long c = std::strtoul(v->GetString() + 1, nullptr, 16);
+        return {((c >> 16) & 255) / 255.0, ((c >> 8) & 255) / 255.0, (c & 255) / 255.0};
+    }
+    if (v->IsArray() && v->Size() == 3 && (*v)[0].IsNumber() && (*v)[1].IsNumber() &&
+        (*v)[2].IsNumber())
+        return {(*v)[0].GetDouble(), (*v)[1].GetDouble(), (*v)[2].GetDouble()};
+    fail(std::string("\"") + name + "\" must be \"#RRGGBB\" or [r, g, b]");
+}
+
+HostAttribute& addAttribute(HostModel& model, int type, const Value& entry, const std::string& fallbackName) {
+    std::vector<HostAttribute>& list = model.attributes[type];
+    HostAttribute a;
+    a.name = text(entry, "name", fallbackName);
+    a.deleted = flag(entry, "deleted");
+    a.record.header.typeID = static_cast<API_AttrTypeID>(type);
+    a.record.header.index = static_cast<Int16>(list.size() + 1);
+    a.record.header.flags = static_cast<Int16>(integer(entry, "flags"));
+    a.record.header.guid = model.newGuid();
+    const std::string bytes = utf8ToHostBytes(a.name);
+    std::memcpy(a.record.header.name, bytes.data(), bytes.size() < API_NameLen ? bytes.size() : API_NameLen - 1);
+    list.push_back(std::move(a));
+    return list.back();
+}
+
+template <typename T>
+void putBlock(HostAttribute& a, size_t slot, const std::vector<T>& items) {
+    const char* bytes = reinterpret_cast<const char*>(items.data());
+    a.blocks[slot].assign(bytes, bytes + items.size() * sizeof(T));
+}
+
+void loadAttributes(HostModel& model, const Value& attributes) {
+    const Value* pens = array(attributes, "pens");
+    if (pens == nullptr) {
+        // A project's pen table: pen 1 black, the others spread over the colour cube.
+        for (int i = 1; i <= 255; ++i) {
+            Value none(rapidjson::kObjectType);
+            HostAttribute& a = addAttribute(model, API_PenID, none, "Pen " + std::to_string(i));
+            a.record.pen.rgb = i == 1 ? API_RGBColor{0, 0, 0}
+                                      : API_RGBColor{((i * 53) % 256) / 255.0, ((i * 97) % 256) / 255.0,
+                                                     ((i * 151) % 256) / 255.0};
+            a.record.pen.width = 0.18;
+        }
+    } else {
+        for (const Value& entry : pens->GetArray()) {
+            HostAttribute& a = addAttribute(model, API_PenID, entry,
+                                            "Pen " + std::to_string(model.attributes[API_PenID].size() + 1));
+            a.record.pen.rgb = colorOf(entry, "color", {0, 0, 0});
+            a.record.pen.width = number(entry, "width", 0.18);
+        }
+    }
+    if (const Value* fills = array(attributes, "fills")) {
+        for (const Value& entry : fills->GetArray()) {
+            HostAttribute& a = addAttribute(model, API_FilltypeID, entry, "");
+            API_FilltypeType& f = a.record.filltype;
+            f.subType = static_cast<API_FillSubtype>(integer(entry, "subtype", APIFill_Solid));
+            f.bitPattern = std::strtoull(text(entry, "bitPattern", "0").c_str(), nullptr, 16);
+            f.hXSpac = number(entry, "hXSpac");
+            f.hYSpac = number(entry, "hYSpac");
+            f.hAngle = number(entry, "hAngle");
+            f.percent = number(entry, "percent");
+            if (const Value* lines = array(entry, "lines")) {
+                std::vector<API_FillLine> items;
+                std::vector<double> parts;
+                for (const Value& line : lines->GetArray()) {
+                    API_FillLine l{};
+                    l.lFreq = number(line, "lFreq");
+                    l.lDir = number(line, "lDir");
+                    l.lOffsetLine = number(line, "lOffsetLine");
+                    l.lOffset = {number(line, "lOffsetX"), number(line, "lOffsetY")};
+                    l.lPartOffs = static_cast<Int32>(parts.size());
+                    if (const Value* lengths = array(line, "parts"))
+                        for (const Value& length : lengths->GetArray())
+                            if (length.IsNumber()) parts.push_back(length.GetDouble());
+                    l.lPartNumb = static_cast<UInt16>(parts.size() - static_cast<size_t>(l.lPartOffs));
+                    items.push_back(l);
+                }
+                f.linNumb = static_cast<Int32>(items.size());
+                putBlock(a, 0, items);
+                putBlock(a, 1, parts);
+            }
+        }
+    }
+    if (const Value* surfaces = array(attributes, "surfaces")) {
+        for (const Value& entry : surfaces->GetArray()) {
+            HostAttribute& a = addAttribute(model, API_MaterialID, entry, "");
+            a.record.material.surfaceRGB = colorOf(entry, "color", {0.98, 0.98, 0.98});
+            a.record.material.ifill = -1;
+        }
+    }
+    if (const Value* materials = array(attributes, "buildingMaterials")) {
+        for (const Value& entry : materials->GetArray()) {
+            HostAttribute& a = addAttribute(model, API_BuildingMaterialID, entry, "");
+            API_BuildingMaterialType& bm = a.record.buildingMaterial;
+            a.bmId = charset::fromUtf8(text(entry, "id"));
+            a.bmManufacturer = charset::fromUtf8(text(entry, "manufacturer"));
+            a.bmDescription = charset::fromUtf8(text(entry, "description"));
+            bm.connPriority = integer(entry, "connPriority");
+            bm.cutFill = static_cast<Int16>(integer(entry, "cutFill", 1));
+            bm.cutFillPen = static_cast<Int16>(integer(entry, "cutFillPen", 1));
+            bm.cutFillBackgroundPen = static_cast<Int16>(integer(entry, "cutFillBackgroundPen", -1));
+            bm.cutSurface = static_cast<Int16>(integer(entry, "cutSurface", 1));
+            bm.thermalConductivity = number(entry, "thermalConductivity");
+            bm.density = number(entry, "density");
+            bm.heatCapacity = number(entry, "heatCapacity");
+            bm.showUncutLines = flag(entry, "showUncutLines");
+            bm.excludedFromCollisionDetection = flag(entry, "excludedFromCollisionDetection");
+        }
+    }
+    if (const Value* composites = array(attributes, "composites")) {
+        for (const Value& entry : composites->GetArray()) {
+            HostAttribute& a = addAttribute(model, API_CompWallID, entry, "");
+            std::vector<API_CWallComponent> layers;
+            double total = 0;
+            if (const Value* list = array(entry, "layers")) {
+                for (const Value& layer : list->GetArray()) {
+                    API_CWallComponent c{};
+                    c.buildingMaterial = static_cast<Int16>(integer(layer, "buildingMaterial", 1));
+                    c.framePen = static_cast<Int16>(integer(layer, "framePen", 27));
+                    c.flagBits = static_cast<Int16>(integer(layer, "flags"));
+                    c.fillThick = number(layer, "thickness", 0.1);
+                    total += c.fillThick;
+                    layers.push_back(c);
+                }
+            }
+            std::vector<API_CWallLineComponent> lines(layers.size() + 1, API_CWallLineComponent{});
+            for (size_t i = 0; i < lines.size(); ++i)
+                lines[i].linePen = (i == 0 || i == layers.size()) ? 27 : 67;
+            a.record.compWall.nComps = static_cast<Int16>(layers.size());
+            a.record.compWall.totalThick = number(entry, "totalThickness", total);
+            putBlock(a, 9, layers);
+            putBlock(a, 10, lines);
+        }
+    }
+}
+
+API_ElemTypeID typeFromValue(const Value* v) {
+    if (v == nullptr) fail("an element needs a \"type\"");
+    if (v->IsInt()) return static_cast<API_ElemTypeID>(v->GetInt());
+    static const struct {
+        const char* name;
+        API_ElemTypeID type;
+    } kTypes[] = {{"wall", API_WallID},     {"column", API_ColumnID}, {"beam", API_BeamID},
+                  {"object", API_ObjectID}, {"slab", API_SlabID},     {"roof", API_RoofID},
+                  {"mesh", API_MeshID},     {"label", API_LabelID},   {"zone", API_ZoneID},
+                  {"section", API_SectElemID}, {"shell", API_ShellID}};
+    if (v->IsString())
+        for (const auto& t : kTypes)
+            if (std::strcmp(v->GetString(), t.name) == 0) return t.type;
+    fail("unknown element type");
+}
+
+API_ElemTypeID elementTypeOf(const Value& entry) { return typeFromValue(member(entry, "type")); }
+
+API_ModelElemStructureType structureOf(const Value& entry) {
+    const std::string kind = text(entry, "structure", "basic");
+    if (kind == "basic") return API_BasicStructure;
+    if (kind == "composite") return API_CompositeStructure;
+    if (kind == "profile") return API_ProfileStructure;
+    fail("\"structure\" must be \"basic\", \"composite\" or \"profile\"");
+}
+
+void loadElements(HostModel& model, const Value& elements) {
+    for (const Value& entry : elements.GetArray()) {
+        HostElement e;
+        API_Element& r = e.record;
+        r.header.typeID = elementTypeOf(entry);
+        r.header.guid = member(entry, "guid") ? guidOf(text(entry, "guid")) : model.newGuid();
+        if (model.element(r.header.guid) != nullptr) fail("duplicate element guid");
+        e.unreadable = flag(entry, "unreadable");
+        e.deleted = flag(entry, "deleted");
+        e.database = model.currentDatabase;
+        const API_ModelElemStructureType structure = structureOf(entry);
+        const Int16 composite = static_cast<Int16>(integer(entry, "composite"));
+        const Int16 material = static_cast<Int16>(integer(entry, "buildingMaterial", 1));
+        const double thickness = number(entry, "thickness", 0.3);
+        switch (r.header.typeID) {
+            case API_WallID:
+                r.wall = {r.header, structure, composite, material, thickness};
+                break;
+            case API_SlabID:
+                r.slab = {r.header, structure, composite, material, thickness};
+                break;
+            case API_RoofID:
+                r.roof = {r.header, {structure, composite, material, thickness}};
+                break;
+            case API_ShellID:
+                r.shell = {r.header, {structure, composite, material, thickness}};
+                break;
+            case API_SectElemID: {
+                const Value* parentType = member(entry, "parentType");
+                r.sectElem.parentID = parentType ? typeFromValue(parentType) : API_WallID;
+                r.sectElem.parentGuid = guidOf(text(entry, "parentGuid"));
+                break;
+            }
+            default: break;
+        }
+        if (const Value* list = array(entry, "ifcAttributes"))
+            for (const Value& a : list->GetArray())
+                e.ifcAttributes.push_back({text(a, "name"), text(a, "type", "IfcLabel"),
+                                           text(a, "value"), flag(a, "hasValue", true)});
+        if (const Value* list = array(entry, "ifcProperties")) {
+            for (const Value& p : list->GetArray()) {
+                HostIfcProperty property;
+                property.set = text(p, "set");
+                property.name = text(p, "name");
+                property.valueType = text(p, "valueType", "IfcLabel");
+                const Value* value = member(p, "value");
+                if (value != nullptr && value->IsBool()) {
+                    property.primitiveType = API_IFCPropertyAnyValueBooleanType;
+                    property.boolValue = value->GetBool();
+                } else if (value != nullptr && value->IsNumber()) {
+                    property.primitiveType = API_IFCPropertyAnyValueRealType;
+                    property.doubleValue = value->GetDouble();
+                } else {
+                    property.primitiveType = API_IFCPropertyAnyValueStringType;
+                    property.stringValue = text(p, "value");
+                }
+                e.ifcProperties.push_back(property);
+            }
+        }
+        model.elements.push_back(e);
+    }
+}
+
+}  // namespace
+
+void loadModel(HostModel& model, const Value& root) {
+    const Value* m = member(root, "model");
+    Value empty(rapidjson::kObjectType);
+    const Value& modelValue = m != nullptr ? *m : empty;
+    if (!modelValue.IsObject()) fail("\"model\" must be an object");
+    const Value* attributes = member(modelValue, "attributes");
+    loadAttributes(model, attributes != nullptr ? *attributes : empty);
+    if (const Value* elements = array(modelValue, "elements")) loadElements(model, *elements);
+    if (const Value* failing = array(modelValue, "failingElementLists"))
+        for (const Value& type : failing->GetArray()) model.failingElementLists.insert(typeFromValue(&type));
+    if (const Value* selection = array(modelValue, "selection"))
+        for (const Value& guid : selection->GetArray())
+            model.selection.push_back(guidOf(guid.IsString() ? guid.GetString() : ""));
+    if (const Value* preferences = member(modelValue, "preferences")) {
+        model.hasPreferences = true;
+        model.preferencesVersion = integer(*preferences, "version", 2);
+        const std::string bytes = utf8ToHostBytes(text(*preferences, "text"));
+        model.preferences.assign(bytes.begin(), bytes.end());
+        if (flag(*preferences, "terminated", true)) model.preferences.push_back('\0');
+    }
+}
+}  // namespace achost

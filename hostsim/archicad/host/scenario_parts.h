@@ -1,0 +1,43 @@
+// The pieces of a scenario run: the model read from the scenario and the state written
+// at the end.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <rapidjson/document.h>
+
+#include "hostmodel.h"
+
+namespace achost {
+
+struct AddOnRecord {
+    std::string path;
+    bool loaded = false;
+    std::string error;
+    Int32 apiVersion = 0, hostVersion = 0;
+    bool entered = false;
+    Int32 checkEnvironment = 0;
+    std::string name, description;
+    Int32 registerInterface = 0, initialize = 0, freeData = 0;
+};
+
+struct CommandRecord {
+    short menu;
+    Int32 item;
+    bool handled;
+    GSErrCode result;
+    bool hasPage;
+    std::vector<std::string> replies;
+    std::vector<std::string> arguments;  // the browser's command-line words
+};
+
+// Reads the scenario's "model" into the host model.
+void loadModel(HostModel& model, const rapidjson::Value& root);
+
+// The whole host state as JSON.
+std::string writeState(const HostModel& model, const AddOnRecord& addOn,
+                       const std::vector<CommandRecord>& commands,
+                       const std::vector<std::string>& shellOpens);
+
+}  // namespace achost

@@ -1,0 +1,463 @@
+// Writing the host state as JSON at the end of a run.
+#include <cmath>
+#include <cstring>
+#include <sstream>
+
+#include <rapidjson/prettywriter.h>
+#include <rapidjson/stringbuffer.h>
+
+#include "charset/charset.h"
+#include "scenario_parts.h"
+
+namespace achost {
+namespace {
+
+using rapidjson::Value;
+using Writer = rapidjson::PrettyWriter<rapidjson::StringBuffer>;
+
+
+void writeString(Writer& w, const std::string& utf8) {
+    w.String(utf8.c_str(), static_cast<rapidjson::SizeType>(utf8.size()));
+}
+
+void writeKey(Writer& w, const char* key) { w.Key(key); }
+// A number that JSON cannot hold (NaN, infinity) is written as null.
+void writeNumber(Writer& w, double value) {
+    if (std::isfinite(value))
+        w.Double(value);
+    else
+        w.Null();
+}
+
+// One member: its key and its value.
+void putInt(Writer& w, const char* key, int value) {
+    w.Key(key);
+    w.Int(value);
+}
+void putUint(Writer& w, const char* key, unsigned value) {
+    w.Key(key);
+    w.Uint(value);
+}
+void putBool(Writer& w, const char* key, bool value) {
+    w.Key(key);
+    w.Bool(value);
+}
+void putNumber(Writer& w, const char* key, double value) {
+    w.Key(key);
+    writeNumber(w, value);
+}
+void putString(Writer& w, const char* key, const std::string& utf8) {
+    w.Key(key);
+    writeString(w, utf8);
+}
+
+void writeColor(Writer& w, const API_RGBColor& c) {
+    w.StartArray();
+    writeNumber(w, c.f_red);
+    writeNumber(w, c.f_green);
+    writeNumber(w, c.f_blue);
+    w.EndArray();
+}
+
+template <typename T>
+std::vector<T> blockItems(const HostAttribute& a, size_t slot) {
+    std::vector<T> items(a.blocks[slot].size() / sizeof(T));
+    if (!items.empty()) std::memcpy(items.data(), a.blocks[slot].data(), items.size() * sizeof(T));
+    return items;
+}
+
+void writeAttributeHead(Writer& w, const HostAttribute& a) {
+    putInt(w, "index", a.record.header.index);
+    putString(w, "name", a.name);
+    putString(w, "guid", APIGuidToString(a.record.header.guid));
+    putInt(w, "flags", a.record.header.flags);
+    if (a.deleted) {
+        putBool(w, "deleted", true);
+    }
+}
+
+void writeAttribute(Writer& w, int type, const HostAttribute& a) {
+    w.StartObject();
+    writeAttributeHead(w, a);
+    const API_Attribute& r = a.record;
+    switch (type) {
+        case API_PenID:
+            writeKey(w, "color");
+            writeColor(w, r.pen.rgb);
+            putNumber(w, "width", r.pen.width);
+            break;
+        case API_FilltypeID: {
+            putUint(w, "subtype", r.filltype.subType);
+            char pattern[20];
+            std::snprintf(pattern, sizeof pattern, "%llx", static_cast<unsigned long long>(r.filltype.bitPattern));
+            writeKey(w, "bitPattern");
+            w.String(pattern);
+            putNumber(w, "hXSpac", r.filltype.hXSpac);
+            putNumber(w, "hYSpac", r.filltype.hYSpac);
+            putNumber(w, "hAngle", r.filltype.hAngle);
+            putInt(w, "linNumb", r.filltype.linNumb);
+            putInt(w, "hotNumb", r.filltype.hotNumb);
+            putInt(w, "arcNumb", r.filltype.arcNumb);
+            putInt(w, "filNumb", r.filltype.filNumb);
+            putNumber(w, "percent", r.filltype.percent);
+            writeKey(w, "lines");
+            w.StartArray();
+            for (const API_FillLine& l : blockItems<API_FillLine>(a, 0)) {
+                w.StartObject();
+                putNumber(w, "lFreq", l.lFreq);
+                putNumber(w, "lDir", l.lDir);
+                putNumber(w, "lOffsetLine", l.lOffsetLine);
+                writeKey(w, "lOffset");
+                w.StartArray();
+                writeNumber(w, l.lOffset.x);
+                writeNumber(w, l.lOffset.y);
+                w.EndArray();
+                putUint(w, "lPartNumb", l.lPartNumb);
+                putInt(w, "lPartOffs", l.lPartOffs);
+                w.EndObject();
+            }
+            w.EndArray();
+            writeKey(w, "partLengths");
+            w.StartArray();
+            for (double d : blockItems<double>(a, 1)) writeNumber(w, d);
+            w.EndArray();
+            static const char* const kBlockNames[] = {"hotspots", "lineItems", "arcs", "solidFills",
+                                                      "coords", "subPolys", "polyArcs"};
+            static const size_t kBlockSizes[] = {sizeof(API_Coord), sizeof(API_SFill_Line),
+                                                 sizeof(API_SFill_Arc), sizeof(API_SFill_SolidFill),
+                                                 sizeof(API_Coord), sizeof(Int32), sizeof(API_PolyArc)};
+            writeKey(w, "symbolBlocks");
+            w.StartObject();
+            for (size_t i = 0; i < 7; ++i) {
+                putUint(w, kBlockNames[i], static_cast<unsigned>(a.blocks[2 + i].size() / kBlockSizes[i]));
+            }
+            w.EndObject();
+            break;
+        }
+        case API_CompWallID: {
+            putNumber(w, "totalThickness", r.compWall.totalThick);
+            writeKey(w, "layers");
+            w.StartArray();
+            for (const API_CWallComponent& c : blockItems<API_CWallComponent>(a, 9)) {
+                w.StartObject();
+                putInt(w, "buildingMaterial", c.buildingMaterial);
+                putInt(w, "framePen", c.framePen);
+                putInt(w, "flags", c.flagBits);
+                putNumber(w, "thickness", c.fillThick);
+                w.EndObject();
+            }
+            w.EndArray();
+            writeKey(w, "linePens");
+            w.StartArray();
+            for (const API_CWallLineComponent& l : blockItems<API_CWallLineComponent>(a, 10)) w.Int(l.linePen);
+            w.EndArray();
+            break;
+        }
+        case API_MaterialID: {
+            const API_MaterialType& m = r.material;
+            writeKey(w, "color");
+            writeColor(w, m.surfaceRGB);
+            writeKey(w, "settings");
+            w.StartArray();
+            for (Int16 v : {m.mtype, m.transpPc, m.ambientPc, m.diffusePc, m.specularPc, m.shine})
+                w.Int(v);
+            w.EndArray();
+            writeKey(w, "specularColor");
+            writeColor(w, m.specularRGB);
+            writeKey(w, "emissionColor");
+            writeColor(w, m.emissionRGB);
+            putInt(w, "emissionAtt", m.emissionAtt);
+            putInt(w, "ifill", m.ifill);
+            putInt(w, "fillCol", m.fillCol);
+            putInt(w, "transpAtt", m.transpAtt);
+            break;
+        }
+        case API_BuildingMaterialID: {
+            const API_BuildingMaterialType& bm = r.buildingMaterial;
+            putString(w, "id", charset::toUtf8(a.bmId));
+            putString(w, "manufacturer", charset::toUtf8(a.bmManufacturer));
+            putString(w, "description", charset::toUtf8(a.bmDescription));
+            putInt(w, "connPriority", bm.connPriority);
+            putInt(w, "cutFill", bm.cutFill);
+            putInt(w, "cutFillPen", bm.cutFillPen);
+            putInt(w, "cutFillBackgroundPen", bm.cutFillBackgroundPen);
+            putInt(w, "cutSurface", bm.cutSurface);
+            putNumber(w, "thermalConductivity", bm.thermalConductivity);
+            putNumber(w, "density", bm.density);
+            putNumber(w, "heatCapacity", bm.heatCapacity);
+            putBool(w, "showUncutLines", bm.showUncutLines);
+            putBool(w, "excludedFromCollisionDetection", bm.excludedFromCollisionDetection);
+            break;
+        }
+        default: break;
+    }
+    w.EndObject();
+}
+
+const char* structureName(API_ModelElemStructureType kind) {
+    switch (kind) {
+        case API_BasicStructure: return "basic";
+        case API_CompositeStructure: return "composite";
+        case API_ProfileStructure: return "profile";
+    }
+    return "?";
+}
+
+void writeStructure(Writer& w, API_ModelElemStructureType kind, Int16 composite, Int16 material,
+                    double thickness) {
+    writeKey(w, "structure");
+    w.String(structureName(kind));
+    putInt(w, "composite", composite);
+    putInt(w, "buildingMaterial", material);
+    putNumber(w, "thickness", thickness);
+}
+
+void writeElement(Writer& w, const HostElement& e) {
+    const API_Element& r = e.record;
+    w.StartObject();
+    putString(w, "guid", APIGuidToString(r.header.guid));
+    putInt(w, "type", r.header.typeID);
+    switch (r.header.typeID) {
+        case API_WallID:
+            writeStructure(w, r.wall.modelElemStructureType, r.wall.composite, r.wall.buildingMaterial,
+                           r.wall.thickness);
+            break;
+        case API_SlabID:
+            writeStructure(w, r.slab.modelElemStructureType, r.slab.composite, r.slab.buildingMaterial,
+                           r.slab.thickness);
+            break;
+        case API_RoofID:
+        case API_ShellID: {
+            const API_ShellBaseType& s = r.header.typeID == API_RoofID ? r.roof.shellBase : r.shell.shellBase;
+            writeStructure(w, s.modelElemStructureType, s.composite, s.buildingMaterial, s.thickness);
+            break;
+        }
+        case API_SectElemID:
+            putInt(w, "parentType", r.sectElem.parentID);
+            putString(w, "parentGuid", APIGuidToString(r.sectElem.parentGuid));
+            break;
+        default: break;
+    }
+    putInt(w, "changes", e.changes);
+    if (e.unreadable) {
+        putBool(w, "unreadable", true);
+    }
+    if (e.deleted) {
+        putBool(w, "deleted", true);
+    }
+    writeKey(w, "ifcAttributes");
+    w.StartArray();
+    for (const HostIfcAttribute& a : e.ifcAttributes) {
+        w.StartObject();
+        putString(w, "name", a.name);
+        putString(w, "type", a.type);
+        putString(w, "value", a.value);
+        putBool(w, "hasValue", a.hasValue);
+        w.EndObject();
+    }
+    w.EndArray();
+    writeKey(w, "ifcProperties");
+    w.StartArray();
+    for (const HostIfcProperty& p : e.ifcProperties) {
+        w.StartObject();
+        putString(w, "set", p.set);
+        putString(w, "name", p.name);
+        putString(w, "valueType", p.valueType);
+        putInt(w, "kind", p.primitiveType);
+        writeKey(w, "value");
+        switch (p.primitiveType) {
+            case API_IFCPropertyAnyValueIntegerType: w.Int64(p.intValue); break;
+            case API_IFCPropertyAnyValueRealType: writeNumber(w, p.doubleValue); break;
+            case API_IFCPropertyAnyValueBooleanType:
+            case API_IFCPropertyAnyValueLogicalType: w.Bool(p.boolValue); break;
+            default: writeString(w, p.stringValue); break;
+        }
+        w.EndObject();
+    }
+    w.EndArray();
+    w.EndObject();
+}
+
+}  // namespace
+
+std::string writeState(const HostModel& model, const AddOnRecord& addOn,
+                       const std::vector<CommandRecord>& commands,
+                       const std::vector<std::string>& shellOpens) {
+    rapidjson::StringBuffer buffer;
+    Writer w(buffer);
+    w.SetIndent(' ', 2);
+    w.StartObject();
+    writeKey(w, "host");
+    w.StartObject();
+    putInt(w, "version", model.hostVersion);
+    writeKey(w, "charCode");
+    w.String(charset::codeName(model.defaultCode));
+    w.EndObject();
+
+    writeKey(w, "addOn");
+    w.StartObject();
+    putString(w, "path", addOn.path);
+    putBool(w, "loaded", addOn.loaded);
+    if (!addOn.error.empty()) {
+        putString(w, "error", addOn.error);
+    }
+    putInt(w, "apiVersion", addOn.apiVersion);
+    putInt(w, "hostVersion", addOn.hostVersion);
+    if (addOn.entered) {
+        putInt(w, "checkEnvironment", addOn.checkEnvironment);
+        putString(w, "name", addOn.name);
+        putString(w, "description", addOn.description);
+        putInt(w, "registerInterface", addOn.registerInterface);
+        putInt(w, "initialize", addOn.initialize);
+        putInt(w, "freeData", addOn.freeData);
+    }
+    w.EndObject();
+
+    writeKey(w, "menus");
+    w.StartArray();
+    for (const MenuRegistration& m : model.menus) {
+        w.StartObject();
+        putInt(w, "id", m.id);
+        putInt(w, "position", m.position);
+        putInt(w, "prompt", m.prompt);
+        putInt(w, "flags", m.flags);
+        putInt(w, "result", m.result);
+        writeKey(w, "texts");
+        w.StartArray();
+        for (const std::string& t : m.texts) writeString(w, t);
+        w.EndArray();
+        w.EndObject();
+    }
+    w.EndArray();
+
+    writeKey(w, "menuHandlers");
+    w.StartArray();
+    for (const HandlerInstallation& h : model.handlers) {
+        w.StartObject();
+        putInt(w, "id", h.id);
+        putInt(w, "result", h.result);
+        w.EndObject();
+    }
+    w.EndArray();
+
+    writeKey(w, "commands");
+    w.StartArray();
+    for (const CommandRecord& c : commands) {
+        w.StartObject();
+        putInt(w, "menu", c.menu);
+        putInt(w, "item", c.item);
+        putBool(w, "handled", c.handled);
+        putInt(w, "result", c.result);
+        if (c.hasPage) {
+            writeKey(w, "replies");
+            w.StartArray();
+            for (const std::string& r : c.replies) writeString(w, r);
+            w.EndArray();
+            writeKey(w, "arguments");
+            w.StartArray();
+            for (const std::string& a : c.arguments) writeString(w, a);
+            w.EndArray();
+        }
+        w.EndObject();
+    }
+    w.EndArray();
+
+    writeKey(w, "attributes");
+    w.StartObject();
+    static const struct {
+        int type;
+        const char* key;
+    } kKinds[] = {{API_PenID, "pens"},
+                  {API_FilltypeID, "fills"},
+                  {API_CompWallID, "composites"},
+                  {API_MaterialID, "surfaces"},
+                  {API_BuildingMaterialID, "buildingMaterials"}};
+    for (const auto& kind : kKinds) {
+        writeKey(w, kind.key);
+        w.StartArray();
+        auto it = model.attributes.find(kind.type);
+        if (it != model.attributes.end())
+            for (const HostAttribute& a : it->second) writeAttribute(w, kind.type, a);
+        w.EndArray();
+    }
+    w.EndObject();
+
+    writeKey(w, "elements");
+    w.StartArray();
+    for (const HostElement& e : model.elements) writeElement(w, e);
+    w.EndArray();
+
+    writeKey(w, "selection");
+    w.StartArray();
+    for (const API_Guid& g : model.selection) writeString(w, APIGuidToString(g));
+    w.EndArray();
+
+    writeKey(w, "undoSteps");
+    w.StartArray();
+    for (const UndoStep& u : model.undoSteps) {
+        w.StartObject();
+        putString(w, "name", u.name);
+        putInt(w, "result", u.result);
+        w.EndObject();
+    }
+    w.EndArray();
+
+    writeKey(w, "preferences");
+    if (!model.hasPreferences) {
+        w.Null();
+    } else {
+        w.StartObject();
+        putInt(w, "version", model.preferencesVersion);
+        putUint(w, "size", static_cast<unsigned>(model.preferences.size()));
+        const auto nul = std::find(model.preferences.begin(), model.preferences.end(), '\0');
+        putBool(w, "terminated", nul != model.preferences.end());
+        putString(w, "text", hostBytesToUtf8(std::string(model.preferences.begin(), nul)));
+        w.EndObject();
+    }
+
+    writeKey(w, "alerts");
+    w.StartArray();
+    for (const AlertRecord& a : model.alerts) {
+        w.StartObject();
+        putInt(w, "type", a.type);
+        putString(w, "title", a.title);
+        putString(w, "largeText", a.largeText);
+        putString(w, "smallText", a.smallText);
+        writeKey(w, "buttons");
+        w.StartArray();
+        for (const std::string& b : a.buttons) writeString(w, b);
+        w.EndArray();
+        putInt(w, "answer", a.answer);
+        putBool(w, "scripted", a.scripted);
+        w.EndObject();
+    }
+    w.EndArray();
+
+    putInt(w, "beeps", model.beeps);
+    writeKey(w, "threads");
+    w.StartArray();
+    for (const std::string& t : model.threads) writeString(w, t);
+    w.EndArray();
+    writeKey(w, "shellOpens");
+    w.StartArray();
+    for (const std::string& s : shellOpens) writeString(w, s);
+    w.EndArray();
+
+    const std::string debug = hostBytesToUtf8(model.debugText());
+    putString(w, "debugOutput", debug);
+    writeKey(w, "debugLines");
+    w.StartArray();
+    std::istringstream lines(debug);
+    for (std::string line; std::getline(lines, line);) writeString(w, line);
+    w.EndArray();
+
+    writeKey(w, "memory");
+    w.StartObject();
+    putUint(w, "liveHandles", static_cast<unsigned>(model.liveHandles()));
+    putUint(w, "livePointers", static_cast<unsigned>(model.livePointers()));
+    w.EndObject();
+    w.EndObject();
+    return std::string(buffer.GetString(), buffer.GetSize()) + "\n";
+}
+
+}  // namespace achost
