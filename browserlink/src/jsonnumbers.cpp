@@ -23,7 +23,40 @@ bool scanInteger(const char* text, uint64_t limit, bool& negative, uint64_t& mag
     return true;
 }
 
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// The "%x" scan into a value whose bits are all set in mask (32 or 64 bits), saturating.
+bool scanHex(const char* text, uint64_t mask, uint64_t& out) {
+    while (isBlank(*text)) ++text;
+    const bool negative = *text == '-';
+    if (*text == '-' || *text == '+') ++text;
+    if (text[0] == '0' && (text[1] == 'x' || text[1] == 'X') && hexDigit(text[2]) >= 0) text += 2;
+    if (hexDigit(*text) < 0) return false;
+    uint64_t magnitude = 0;
+    for (int digit; (digit = hexDigit(*text)) >= 0; ++text) {
+        const uint64_t d = static_cast<uint64_t>(digit);
+        magnitude = magnitude > (mask - d) / 16 ? mask : magnitude * 16 + d;
+    }
+    out = negative ? (0 - magnitude) & mask : magnitude;
+    return true;
+}
+
 }  // namespace
+
+bool scanHex64(const char* text, uint64_t& out) { return scanHex(text, UINT64_MAX, out); }
+
+bool getJsonHexColor(const rapidjson::Value& value, uint32_t& out) {
+    if (!value.IsString() || value.GetString()[0] != '#') return false;
+    uint64_t color = 0;
+    if (!scanHex(value.GetString() + 1, UINT32_MAX, color)) return false;
+    out = static_cast<uint32_t>(color);
+    return true;
+}
 
 bool getJsonDouble(const rapidjson::Value& value, double& out) {
     if (value.IsNumber()) {

@@ -75,4 +75,50 @@ INSTANTIATE_TEST_SUITE_P(Cases, Readers, testing::Values(
     NumberCase{"[1]", false, 0, false, 0, false, 0},
     NumberCase{"{\"a\":1}", false, 0, false, 0, false, 0}));
 
+struct HexCase {
+    const char* json;
+    bool read;
+    uint32_t color;
+};
+
+class HexColor : public testing::TestWithParam<HexCase> {};
+
+TEST_P(HexColor, ReadsOrLeavesUnchanged) {
+    const HexCase& c = GetParam();
+    rapidjson::Document d = json(c.json);
+    uint32_t color = 777;
+    EXPECT_EQ(getJsonHexColor(d, color), c.read) << c.json;
+    EXPECT_EQ(color, c.read ? c.color : 777u) << c.json;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HexColor, testing::Values(
+    HexCase{"\"#FF8000\"", true, 0xFF8000},
+    HexCase{"\"#ff4000\"", true, 0xFF4000},
+    HexCase{"\"#fff\"", true, 0xFFF},
+    HexCase{"\"#1FF8000\"", true, 0x1FF8000},
+    HexCase{"\"#0x80\"", true, 0x80},
+    HexCase{"\"#0x\"", true, 0},
+    HexCase{"\"# 80zz\"", true, 0x80},
+    HexCase{"\"#-1\"", true, 0xFFFFFFFF},
+    HexCase{"\"#123456789ABCDEF0123\"", true, 0xFFFFFFFF},
+    HexCase{"\"FF8000\"", false, 0},
+    HexCase{"\"#\"", false, 0},
+    HexCase{"\"#zz\"", false, 0},
+    HexCase{"\"\"", false, 0},
+    HexCase{"16744448", false, 0},
+    HexCase{"null", false, 0}));
+
+TEST(Hex64, SaturatesAndWraps) {
+    uint64_t v = 5;
+    EXPECT_TRUE(scanHex64("AA55AA55AA55AA55", v));
+    EXPECT_EQ(v, 0xAA55AA55AA55AA55u);
+    EXPECT_TRUE(scanHex64("1AA55AA55AA55AA55", v));
+    EXPECT_EQ(v, UINT64_MAX);
+    EXPECT_TRUE(scanHex64("-2", v));
+    EXPECT_EQ(v, UINT64_MAX - 1);
+    v = 5;
+    EXPECT_FALSE(scanHex64("xyz", v));
+    EXPECT_EQ(v, 5u);
+}
+
 }  // namespace

@@ -10,3 +10,12 @@
 bool getJsonDouble(const rapidjson::Value& value, double& out);
 bool getJsonInt(const rapidjson::Value& value, int32_t& out);
 bool getJsonUint(const rapidjson::Value& value, uint32_t& out);
+
+// The "%llx" scan with a defined result for any text: blanks, an optional sign, an optional
+// "0x", hexadecimal digits. A magnitude beyond 64 bits saturates; a negative text wraps as the
+// C library's unsigned conversion does. False (out unchanged) when no digit was read.
+bool scanHex64(const char* text, uint64_t& out);
+
+// A colour sent as "#%x": a JSON string of "#" and one hexadecimal number, read as above into
+// 32 bits (saturating). False (out unchanged) for anything else.
+bool getJsonHexColor(const rapidjson::Value& value, uint32_t& out);
