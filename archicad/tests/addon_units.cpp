@@ -1,46 +1,27 @@
-// The add-on's menus, selection, command line and report functions against the
-// simulated host's function table in this process.
+// What both builds do alike: menus, selection, web tools, report functions and names,
+// against the simulated host's function table in this process (compiled once per build;
+// what the builds do differently is in build_differences.cpp).
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <set>
 #include <sstream>
 #include <string>
 
 #include "BuildVersion.h"
 #include "Report.h"
 #include "ZunPlugin.h"
-#include "acapi/hosttable.h"
 #include "browserlink/browserlauncher.h"
 #include "browserlink/communicationautomaton.h"
 #include "browserlink/host.h"
 #include "browserlink/settings.h"
 #include "platform/os.h"
-#include "hostmodel.h"
-#include "platform/os.h"
+#include "addontest.h"
 
 namespace {
 
-class AddOnTest : public ::testing::Test {
-protected:
-    void SetUp() override { ASSERT_EQ(SetImportedFuncAddrs(&model.table()), NoError); }
-    void TearDown() override { SetImportedFuncAddrs(nullptr); }
-
-    std::string debug() const { return model.debugText(); }
-
-    API_Guid addWall(bool unreadable = false) {
-        achost::HostElement e;
-        e.record.header.typeID = API_WallID;
-        e.record.header.guid = model.newGuid();
-        e.unreadable = unreadable;
-        model.elements.push_back(e);
-        return e.record.header.guid;
-    }
-
-    achost::HostModel model;
-};
+using actest::AddOnTest;
 
 Configuration configurationOf(const std::string& text) {
     Configuration configuration;
@@ -141,27 +122,7 @@ TEST_F(AddOnTest, MenuResourcesKeepIdsIconsAndFlags) {
     }
 }
 
-TEST_F(AddOnTest, CheckEnvironmentWritesTheNameAndDescription) {
-    API_EnvirParams envir;
-    EXPECT_EQ(CheckEnvironment(&envir), APIAddon_Normal);
-    // No configuration file here: the Czech resource 31000.
-    EXPECT_EQ(achost::toUtf8(envir.addOnInfo.name), "VANTREL BIM Plug-in");
-    EXPECT_NE(achost::toUtf8(envir.addOnInfo.description).find("VANTREL"), std::string::npos);
-}
-
-// ---- library command line ------------------------------------------------------------------
-
-TEST(LibraryCommandLine, CarriesVersionBuildLanguageAndGroup) {
-    const std::string prefix = "\"" + BrowserProgramPath() + "\"  --url=" + StartAddress() +
-                               "/www/bimplugin/?pluginapp=archicad&pluginappversion=21&os=windows"
-                               "&build=rev1.77";
-    EXPECT_EQ(LibraryCommandLine(32617, "en"),
-              prefix + "&defaultlang=en&groups=17 --pipe=BrowserPipeName --pluginapp=archicad --lang=en");
-    EXPECT_EQ(LibraryCommandLine(32500, "cs"),
-              prefix + "&defaultlang=cs&groups=0 --pipe=BrowserPipeName --pluginapp=archicad --lang=cs");
-    EXPECT_EQ(LibraryCommandLine(32600, "en").find("groups=0 "),
-              LibraryCommandLine(32600, "en").find("groups="));
-}
+// ---- numbers ------------------------------------------------------------------------------
 
 TEST(IntToString, PlainDigits) {
     EXPECT_EQ(IntToString(32517), "32517");
@@ -298,19 +259,6 @@ TEST_F(AddOnTest, TheLinkLogGoesToWriteReportExceptTraces) {
     EXPECT_EQ(debug(), "IDDLE 100%\nDownlink: {\"nazev\":\"50%d\"}.\n");
 }
 
-TEST_F(AddOnTest, ResultReportersNameTheCode) {
-    WriteReport_End(NoError);
-    WriteReport_End(APIERR_ATTREXIST);
-    WriteReport_Err("Error while creating the empty fill", NoError);
-    WriteReport_Err("ACAPI_Attribute_CreateExt", APIERR_NAMEALREADYUSED);
-    WriteReport_Err("only the low bits", static_cast<Int64>(1) << 32);
-    ErrorBeep("caption %s", NoError);
-    EXPECT_EQ(debug(),
-              "\nOK\n\nError: APIERR_ATTREXIST\nOK\nACAPI_Attribute_CreateExt: APIERR_NAMEALREADYUSED"
-              "OK\ncaption %s: ???");
-    EXPECT_EQ(model.beeps, 1);
-}
-
 TEST_F(AddOnTest, DumpJsonDocumentPrintsTextsUnchanged) {
     rapidjson::Document document;
     document.Parse("{\"name\":\"100% %d %s\",\"list\":[1]}");
@@ -323,6 +271,7 @@ struct NameCase {
     const char* name;
 };
 
+// The names both hosts have; the codes of one host only are in build_differences.cpp.
 TEST(ErrIDToName, TableAndGaps) {
     const NameCase cases[] = {
         {0, "???"},
@@ -335,15 +284,12 @@ TEST(ErrIDToName, TableAndGaps) {
         {static_cast<GSErrCode>(0x810600D3), "APIERR_NOTEAMWORKPROJECT"},
         {static_cast<GSErrCode>(0x810600E4), "APIERR_NAMEALREADYUSED"},
         {static_cast<GSErrCode>(0x8106012D), "APIERR_ATTREXIST"},
-        {static_cast<GSErrCode>(0x81060135), "APIERR_BADCLASSIFICATIONFORELEM"},
         {static_cast<GSErrCode>(0x81060136), "???"},
         {static_cast<GSErrCode>(0x81060195), "APIERR_NOMODULEDATA"},
         {static_cast<GSErrCode>(0x81060202), "APIERR_RUNPROTECTED"},
         {static_cast<GSErrCode>(0x81060208), "APIERR_EOLOVERLAP"},
         {static_cast<GSErrCode>(0x81060212), "APIERR_TABOVERLAP"},
-        {static_cast<GSErrCode>(0x81060259), "???"},  // an ArchiCAD 20 name
         {static_cast<GSErrCode>(0x81060385), "APIERR_NOTINIT"},
-        {static_cast<GSErrCode>(0x8106038D), "APIERR_NEEDSUNDOSCOPE"},
         {static_cast<GSErrCode>(0x810603EA), "APIERR_MISSINGDEF"},
         {static_cast<GSErrCode>(0x810603EB), "???"},
         {-1, "???"},
@@ -351,42 +297,7 @@ TEST(ErrIDToName, TableAndGaps) {
     for (const NameCase& c : cases) EXPECT_STREQ(ErrIDToName(c.code), c.name) << std::hex << c.code;
 }
 
-TEST(ErrIDToName, SeventyThreeDistinctNames) {
-    std::set<std::string> names;
-    for (uint32_t code = 0x81060000; code < 0x81060400; ++code) {
-        const std::string name = ErrIDToName(static_cast<GSErrCode>(code));
-        if (name != "???") {
-            EXPECT_TRUE(names.insert(name).second) << name;
-        }
-    }
-    EXPECT_EQ(names.size(), 73u);
-}
-
-TEST(AttrTypeName, TableAndEnd) {
-    EXPECT_STREQ(AttrTypeName(0), "Zombie");
-    EXPECT_STREQ(AttrTypeName(4), "Fill type");
-    EXPECT_STREQ(AttrTypeName(5), "Composite Wall");
-    EXPECT_STREQ(AttrTypeName(6), "Surface");
-    EXPECT_STREQ(AttrTypeName(17), "Building Material");
-    EXPECT_STREQ(AttrTypeName(18), "Mark-Up Style");
-    EXPECT_STREQ(AttrTypeName(19), "???");
-    EXPECT_STREQ(AttrTypeName(0xFFFFFFFFu), "???");
-}
-
-// ---- text pass ---------------------------------------------------------------------------------
-
-TEST_F(AddOnTest, ToUniStringKeepsTheText) {
-    const GS::UniString czech("Příliš žluťoučký kůň", CC_UTF8);
-    EXPECT_EQ(ToUniString(czech), czech);
-    EXPECT_TRUE(ToUniString(GS::UniString()).IsEmpty());
-}
-
-TEST_F(AddOnTest, QuestionNamePassesThroughTheDefaultCode) {
-    HostHandlers& handlers = BoundCommunicationAutomaton().handlers();
-    const std::string utf8 = "Zeď \"A\" 50%";
-    EXPECT_EQ(handlers.questionName(utf8.data(), utf8.size()), utf8);
-    EXPECT_EQ(handlers.questionName("", 0), "");
-}
+// ---- the automaton's handlers -------------------------------------------------------------
 
 TEST_F(AddOnTest, RequestHandlersAnswerFailForNow) {
     CommunicationAutomaton& automaton = BoundCommunicationAutomaton();

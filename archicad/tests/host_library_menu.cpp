@@ -1,20 +1,18 @@
 // A library menu of the real add-on, loaded by the simulated host, starts the stand-in
 // browser through the launcher and serves its pipe until the browser closes.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <string>
 #include <vector>
 
-#include <rapidjson/document.h>
-
 #include "charset/charset.h"
-#include "scenario.h"
+#include "scenariotest.h"
 
 namespace {
 
+using actest::HostScenario;
+
 const char* const kScenario = R"({
-  "host": {"version": 21, "charCode": "windows-1250"},
+  "host": {"charCode": "windows-1250"},
   "install": {"configuration": ["Language = en", "ResourceNo = 32517"]},
   "model": {
     "elements": [
@@ -37,69 +35,46 @@ const char* const kScenario = R"({
   ]
 })";
 
-std::vector<std::string> strings(const rapidjson::Value& list) {
-    std::vector<std::string> out;
-    for (const auto& v : list.GetArray()) out.emplace_back(v.GetString(), v.GetStringLength());
-    return out;
-}
-
-bool contains(const std::vector<std::string>& lines, const std::string& line) {
-    return std::find(lines.begin(), lines.end(), line) != lines.end();
-}
-
-TEST(LibraryMenu, StartsTheBrowserAndServesItsPageToTheEnd) {
-    achost::RunOptions options;
-    options.addOnPath = ADDON_PATH;
-    options.browserPath = LUMIVIEW_PATH;
-    const std::string text = achost::runScenario(kScenario, options);
-    rapidjson::Document state;
-    state.Parse(text.c_str());
-    ASSERT_TRUE(state.IsObject()) << text;
-
-    const rapidjson::Value& addOn = state["addOn"];
-    ASSERT_FALSE(addOn.HasMember("error")) << addOn["error"].GetString();
-    EXPECT_EQ(addOn["apiVersion"].GetInt(), 0x150001);
-    EXPECT_EQ(addOn["hostVersion"].GetInt(), 21000);
-    EXPECT_EQ(addOn["registerInterface"].GetInt(), 0);
+TEST_P(HostScenario, LibraryMenuStartsTheBrowserAndServesItsPageToTheEnd) {
+    const actest::State state = run(kScenario);
+    ASSERT_EQ(state.addOnError(), "");
+    EXPECT_EQ(state["addOn"]["apiVersion"].GetInt(), build().apiVersion);
+    EXPECT_EQ(state["addOn"]["hostVersion"].GetInt(), build().hostVersion);
+    EXPECT_EQ(state["addOn"]["registerInterface"].GetInt(), 0);
     ASSERT_EQ(state["menuHandlers"].Size(), 1u);
     EXPECT_EQ(state["menuHandlers"][0]["id"].GetInt(), 32617);
 
     const rapidjson::Value& commands = state["commands"];
     ASSERT_EQ(commands.Size(), 2u);
     EXPECT_TRUE(commands[0]["handled"].GetBool());
-    EXPECT_EQ(strings(commands[0]["replies"]),
-              (std::vector<std::string>{"purejson|{\"command\":\"FAILED\"}", "", "",
-                                        "purejson|{\"command\":\"FAILED\"}"}));
-    EXPECT_TRUE(strings(commands[1]["replies"]).empty());
-    const std::vector<std::string> arguments = strings(commands[0]["arguments"]);
+    EXPECT_EQ(state.replies(0), (std::vector<std::string>{"purejson|{\"command\":\"FAILED\"}", "", "",
+                                                         "purejson|{\"command\":\"FAILED\"}"}));
+    EXPECT_TRUE(state.replies(1).empty());
+    const std::vector<std::string> arguments = state.arguments(0);
     ASSERT_EQ(arguments.size(), 4u);
     EXPECT_EQ(arguments[0].substr(arguments[0].find("/www/bimplugin/")),
-              "/www/bimplugin/?pluginapp=archicad&pluginappversion=21&os=windows&build=rev1.77"
-              "&defaultlang=en&groups=17");
+              "/www/bimplugin/?" + build().browserQuery("en", "17"));
     EXPECT_EQ(arguments[1], "--pipe=BrowserPipeName");
     EXPECT_EQ(arguments[2], "--pluginapp=archicad");
     EXPECT_EQ(arguments[3], "--lang=en");
-    EXPECT_EQ(strings(state["threads"]), (std::vector<std::string>{"Connection", "Connection"}));
+    EXPECT_EQ(actest::State::strings(state["threads"]),
+              (std::vector<std::string>{"Connection", "Connection"}));
 
-    const std::vector<std::string> lines = strings(state["debugLines"]);
-    EXPECT_TRUE(contains(lines, "Menu 32617 -> 1"));
-    EXPECT_TRUE(contains(lines, "Menu 32617"));
-    EXPECT_TRUE(contains(lines, "Selected 3 items (selectionInfo.sel_nElem)"));
-    EXPECT_TRUE(contains(lines, "Pipes connected"));
+    EXPECT_TRUE(state.logged("Menu 32617 -> 1"));
+    EXPECT_TRUE(state.logged("Menu 32617"));
     // The selection is recorded before the browser starts.
-    EXPECT_LT(std::find(lines.begin(), lines.end(), "Selected 3 items (selectionInfo.sel_nElem)") - lines.begin(),
-              std::find(lines.begin(), lines.end(), "Pipes connected") - lines.begin());
+    ASSERT_TRUE(state.logged("Selected 3 items (selectionInfo.sel_nElem)"));
+    EXPECT_LT(state.lineIndex("Selected 3 items (selectionInfo.sel_nElem)"), state.lineIndex("Pipes connected"));
     // The page's UTF-8 reaches the debug output byte for byte; the host reads it as
     // Windows-1250.
     const std::string downlink =
         "Downlink: purejson|{\"type\":\"material\",\"data\":{\"nazev\":\"Omítka 5%\"}}.";
-    EXPECT_TRUE(contains(lines, charset::toUtf8(charset::decode(downlink.data(), downlink.size(),
-                                                                CC_EastEurope))));
+    EXPECT_TRUE(state.logged(charset::toUtf8(charset::decode(downlink.data(), downlink.size(), CC_EastEurope))));
+    const std::vector<std::string> lines = state.lines();
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "The joining has finished."), 2);
-    const auto listened = std::find(lines.begin(), lines.end(), "The listening has finished.");
-    EXPECT_LT(listened - lines.begin(),
-              std::find(lines.begin(), lines.end(), "The joining has finished.") - lines.begin());
-    EXPECT_FALSE(contains(lines, "Fake connection."));
+    ASSERT_TRUE(state.logged("The listening has finished."));
+    EXPECT_LT(state.lineIndex("The listening has finished."), state.lineIndex("The joining has finished."));
+    EXPECT_FALSE(state.logged("Fake connection."));
     EXPECT_EQ(state["memory"]["liveHandles"].GetInt(), 0);
     EXPECT_EQ(state["memory"]["livePointers"].GetInt(), 0);
 }

@@ -1,20 +1,13 @@
 // The real add-on in the simulated host with an empty configuration file.
-#include <gtest/gtest.h>
-
-#include <string>
-
-#include <rapidjson/document.h>
-
-#include "scenario.h"
+#include "scenariotest.h"
 
 namespace {
 
-TEST(NoConfiguration, NoConfigurationRegistersNothing) {
-    achost::RunOptions options;
-    options.addOnPath = ADDON_PATH;
-    rapidjson::Document state;
-    state.Parse(achost::runScenario(R"({"install": {"configuration": [], "browser": false}})", options).c_str());
-    ASSERT_TRUE(state.IsObject());
+using actest::HostScenario;
+
+TEST_P(HostScenario, NoConfigurationRegistersNothing) {
+    const actest::State state = run(R"({"install": {"configuration": [], "browser": false}})");
+    ASSERT_EQ(state.addOnError(), "");
     EXPECT_EQ(state["addOn"]["registerInterface"].GetInt(), 0);
     EXPECT_EQ(state["addOn"]["initialize"].GetInt(), 0);
     EXPECT_EQ(state["menus"].Size(), 0u);

@@ -1,32 +1,21 @@
 // The sample scenario of the README runs in the simulated host and serves its page.
-#include <gtest/gtest.h>
-
-#include <fstream>
-#include <sstream>
 #include <string>
 
-#include <rapidjson/document.h>
-
-#include "scenario.h"
+#include "scenariotest.h"
 
 namespace {
 
-TEST(Sample, RunsAndServesItsPage) {
-    std::ifstream in(SAMPLE_PATH, std::ios::binary);
-    ASSERT_TRUE(in) << SAMPLE_PATH;
-    std::ostringstream scenario;
-    scenario << in.rdbuf();
+using actest::HostScenario;
+
+TEST_P(HostScenario, SampleRunsAndServesItsPage) {
+    const std::string scenario = actest::ReadFile(SAMPLE_PATH);
     rapidjson::Document input;
-    input.Parse(scenario.str().c_str());
+    input.Parse(scenario.c_str());
     ASSERT_TRUE(input.IsObject());
 
-    achost::RunOptions options;
-    options.addOnPath = ADDON_PATH;
-    options.browserPath = LUMIVIEW_PATH;
-    rapidjson::Document state;
-    state.Parse(achost::runScenario(scenario.str(), options).c_str());
-    ASSERT_TRUE(state.IsObject());
-    ASSERT_FALSE(state["addOn"].HasMember("error")) << state["addOn"]["error"].GetString();
+    const actest::State state = run(scenario);
+    ASSERT_EQ(state.addOnError(), "");
+    EXPECT_EQ(state["host"]["version"].GetInt(), build().version);
     EXPECT_EQ(state["addOn"]["registerInterface"].GetInt(), 0);
 
     const rapidjson::Value& steps = input["steps"];

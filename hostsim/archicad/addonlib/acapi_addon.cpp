@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "acapi/hosttable.h"
-#include "charset/charset.h"
 #include "common/charcode.h"
 
 #ifndef ACAPI_HOST_VERSION
@@ -125,28 +124,14 @@ void CHCopyC(const char* source, char* destination) {
 
 Int32 CHANSI2Unicode(const char* source, Int32 sourceLength, UniChar* destination,
                      Int32 destinationSize, GSCharCode code) {
-    if (source == nullptr || destination == nullptr || sourceLength <= 0 || destinationSize <= 0)
-        return 0;
-    const std::u16string text =
-        charset::decode(source, static_cast<size_t>(sourceLength), GSResolveCharCode(code));
-    const size_t n = text.size() < static_cast<size_t>(destinationSize)
-                         ? text.size()
-                         : static_cast<size_t>(destinationSize);
-    std::memcpy(destination, text.data(), n * sizeof(UniChar));
-    return static_cast<Int32>(n);
+    if (gTable == nullptr || gTable->ansiToUnicode == nullptr) return 0;
+    return gTable->ansiToUnicode(source, sourceLength, destination, destinationSize, code);
 }
 
 Int32 CHUnicode2ANSI(const UniChar* source, Int32 sourceLength, char* destination,
                      Int32 destinationSize, GSCharCode code) {
-    if (source == nullptr || destination == nullptr || sourceLength <= 0 || destinationSize <= 0)
-        return 0;
-    const std::string bytes = charset::encode(
-        std::u16string(source, static_cast<size_t>(sourceLength)), GSResolveCharCode(code));
-    const size_t n = bytes.size() < static_cast<size_t>(destinationSize)
-                         ? bytes.size()
-                         : static_cast<size_t>(destinationSize);
-    std::memcpy(destination, bytes.data(), n);
-    return static_cast<Int32>(n);
+    if (gTable == nullptr || gTable->unicodeToAnsi == nullptr) return 0;
+    return gTable->unicodeToAnsi(source, sourceLength, destination, destinationSize, code);
 }
 
 void GSSysBeep() {

@@ -116,7 +116,7 @@ GSErrCode tAttributeGet(API_Attribute* attribute) {
 
 GSErrCode tAttributeGetNum(API_AttrTypeID type, Int32* count) {
     if (count == nullptr) return APIERR_BADPARS;
-    if (type < API_PenID || type > API_MarkUpStyleID) return APIERR_BADID;
+    if (type < API_PenID || type > host().lastAttributeType()) return APIERR_BADID;
     auto it = host().attributes.find(type);
     *count = it == host().attributes.end() ? 0 : static_cast<Int32>(it->second.size());
     return NoError;

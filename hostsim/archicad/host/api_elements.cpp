@@ -66,7 +66,7 @@ GSErrCode tElementChange(API_Element* element, const API_Element* mask, const AP
                          UInt64, bool) {
     if (element == nullptr) return APIERR_BADPARS;
     HostModel& h = host();
-    if (!h.inUndoScope) return APIERR_NEEDSUNDOSCOPE;
+    if (!h.inUndoScope) return h.outsideUndoScope();
     HostElement* e = readableElement(element->header.guid);
     if (e == nullptr) return APIERR_BADID;
     if (e->record.header.typeID != element->header.typeID) return APIERR_BADELEMENTTYPE;
@@ -118,7 +118,7 @@ GSErrCode tElementChangeDefaults(API_Element* element, API_ElementMemo*, const A
 GSErrCode tElementCreate(API_Element* element, API_ElementMemo*) {
     if (element == nullptr) return APIERR_BADPARS;
     HostModel& h = host();
-    if (!h.inUndoScope) return APIERR_NEEDSUNDOSCOPE;
+    if (!h.inUndoScope) return h.outsideUndoScope();
     HostElement e;
     e.record = *element;
     e.record.header.guid = h.newGuid();
@@ -141,7 +141,7 @@ GSErrCode tElementGetIFCAttributes(const API_Guid& guid, bool,
 
 GSErrCode tElementSetIFCAttribute(const API_Guid& guid, const API_IFCAttribute& attribute) {
     HostModel& h = host();
-    if (!h.inUndoScope) return APIERR_NEEDSUNDOSCOPE;
+    if (!h.inUndoScope) return h.outsideUndoScope();
     HostElement* e = h.element(guid);
     if (e == nullptr || e->deleted) return APIERR_BADID;
     HostIfcAttribute value{toUtf8(attribute.attributeName), toUtf8(attribute.attributeType),
@@ -159,7 +159,7 @@ GSErrCode tElementSetIFCAttribute(const API_Guid& guid, const API_IFCAttribute& 
 
 GSErrCode tElementSetIFCProperty(const API_Guid& guid, const API_IFCProperty& property) {
     HostModel& h = host();
-    if (!h.inUndoScope) return APIERR_NEEDSUNDOSCOPE;
+    if (!h.inUndoScope) return h.outsideUndoScope();
     HostElement* e = h.element(guid);
     if (e == nullptr || e->deleted) return APIERR_BADID;
     const API_IFCPropertyAnyValue& v = property.singleValue.nominalValue.value;

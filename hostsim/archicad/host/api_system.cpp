@@ -1,8 +1,11 @@
-// The host calls of GSRoot and DG (text codes, debug output, memory, threads, sleep, beep,
+// The host calls of GSRoot and DG (text codes and their conversions, debug output, memory, threads, sleep, beep,
 // alerts) and the menu registration.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
+#include "charset/charset.h"
+#include "common/charcode.h"
 #include "platform/os.h"
 #include "hostcalls.h"
 
@@ -13,6 +16,34 @@ namespace {
 // ---- GSRoot, DG -----------------------------------------------------------------------------
 
 GSCharCode tDefaultCharCode() { return host().defaultCode; }
+
+// At most destinationSize units or bytes are written; nothing for an empty or missing text.
+Int32 tAnsiToUnicode(const char* source, Int32 sourceLength, UniChar* destination,
+                     Int32 destinationSize, GSCharCode code) {
+    size_t n = 0;
+    if (source != nullptr && destination != nullptr && sourceLength > 0 && destinationSize > 0) {
+        const std::u16string text = charset::decode(source, static_cast<size_t>(sourceLength),
+                                                    GSResolveCharCode(code));
+        n = std::min(text.size(), static_cast<size_t>(destinationSize));
+        std::memcpy(destination, text.data(), n * sizeof(UniChar));
+    }
+    host().conversions.push_back({true, sourceLength, destinationSize, code, static_cast<Int32>(n)});
+    return static_cast<Int32>(n);
+}
+
+Int32 tUnicodeToAnsi(const UniChar* source, Int32 sourceLength, char* destination,
+                     Int32 destinationSize, GSCharCode code) {
+    size_t n = 0;
+    if (source != nullptr && destination != nullptr && sourceLength > 0 && destinationSize > 0) {
+        const std::string bytes = charset::encode(
+            std::u16string(source, static_cast<size_t>(sourceLength)), GSResolveCharCode(code));
+        n = std::min(bytes.size(), static_cast<size_t>(destinationSize));
+        std::memcpy(destination, bytes.data(), n);
+    }
+    host().conversions.push_back({false, sourceLength, destinationSize, code, static_cast<Int32>(n)});
+    return static_cast<Int32>(n);
+}
+
 void tDebugOutput(const char* text) { host().appendDebug(text); }
 GSHandle tAllocateHandle(GSSize size, bool clear) { return host().allocateHandle(size, clear); }
 GSHandle tReallocHandle(GSHandle h, GSSize size) { return host().reallocHandle(h, size); }
@@ -101,6 +132,8 @@ GSErrCode tInstallMenuHandler(short id, APIMenuCommandProc handler) {
 
 void bindSystemCalls(ACAPI_HostTable& table) {
     table.defaultCharCode = &tDefaultCharCode;
+    table.ansiToUnicode = &tAnsiToUnicode;
+    table.unicodeToAnsi = &tUnicodeToAnsi;
     table.debugOutput = &tDebugOutput;
     table.allocateHandle = &tAllocateHandle;
     table.reallocHandle = &tReallocHandle;

@@ -73,6 +73,15 @@ struct UndoStep {
     GSErrCode result;
 };
 
+// One call of CHANSI2Unicode (toUnicode) or CHUnicode2ANSI as the add-on made it.
+struct CharConversion {
+    bool toUnicode;
+    Int32 sourceLength;
+    Int32 destinationSize;
+    GSCharCode code;
+    Int32 written;
+};
+
 struct AlertRecord {
     short type;
     std::string title, largeText, smallText;
@@ -114,6 +123,7 @@ public:
     std::vector<AlertRecord> alerts;
     std::vector<short> alertAnswers;  // scripted, taken in order
     std::vector<std::string> threads;
+    std::vector<CharConversion> conversions;  // the host thread's only
     int beeps = 0;
 
     // debug output (bytes in the default character code); thread-safe
@@ -139,6 +149,16 @@ public:
 
     // the installed handler of a menu id; nullptr when none
     APIMenuCommandProc handlerOf(short id) const;
+
+    // What differs between the host versions: the last attribute type (ArchiCAD 20 has no
+    // type 18) and the answer to a model change outside an undoable command (ArchiCAD 20
+    // has no APIERR_NEEDSUNDOSCOPE).
+    API_AttrTypeID lastAttributeType() const {
+        return hostVersion == 20 ? API_BuildingMaterialID : API_MarkUpStyleID;
+    }
+    GSErrCode outsideUndoScope() const {
+        return hostVersion == 20 ? APIERR_REFUSEDCMD : APIERR_NEEDSUNDOSCOPE;
+    }
 
     bool inUndoScope = false;
 

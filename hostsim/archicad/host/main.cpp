@@ -1,4 +1,4 @@
-// archicad-host SCENARIO [OUT] [--addon PATH] [--browser PATH] [--keep]
+// archicad-host SCENARIO [OUT] [--addon PATH] [--browser PATH] [--host-version 21|20] [--keep]
 // Runs the scenario in the simulated ArchiCAD host and writes the host's state as JSON to
 // OUT, or to the standard output.
 #include <cstdio>
@@ -13,7 +13,8 @@
 namespace {
 
 int usage() {
-    std::cerr << "usage: archicad-host SCENARIO [OUT] [--addon PATH] [--browser PATH] [--keep]\n";
+    std::cerr << "usage: archicad-host SCENARIO [OUT] [--addon PATH] [--browser PATH] "
+                 "[--host-version 21|20] [--keep]\n";
     return 2;
 }
 
@@ -27,6 +28,10 @@ int main(int argc, char** argv) {
         const std::string arg = argv[i];
         if ((arg == "--addon" || arg == "--browser") && i + 1 < argc) {
             (arg == "--addon" ? options.addOnPath : options.browserPath) = argv[++i];
+        } else if (arg == "--host-version" && i + 1 < argc) {
+            const std::string version = argv[++i];
+            if (version != "21" && version != "20") return usage();
+            options.hostVersion = std::stoi(version);
         } else if (arg == "--keep") {
             options.keepTemporaryFiles = true;
         } else if (!arg.empty() && arg[0] == '-') {

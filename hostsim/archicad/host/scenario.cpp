@@ -226,11 +226,12 @@ std::string runScenario(const std::string& scenarioJson, const RunOptions& optio
     if (const Value* hostSettings = member(root, "host")) {
         environmentRecordVersion = integer(*hostSettings, "environmentRecordVersion", 1);
         model.hostVersion = integer(*hostSettings, "version", 21);
-        if (model.hostVersion != 21 && model.hostVersion != 20) fail("the host version is 21 or 20");
         const std::string code = text(*hostSettings, "charCode", "windows-1250");
         model.defaultCode = charset::codeFromName(code);
         if (model.defaultCode == CC_Default) fail("unknown character code \"" + code + "\"");
     }
+    if (options.hostVersion != 0) model.hostVersion = options.hostVersion;
+    if (model.hostVersion != 21 && model.hostVersion != 20) fail("the host version is 21 or 20");
     if (const Value* answers = array(root, "alertAnswers"))
         for (const Value& a : answers->GetArray()) {
             if (!a.IsInt()) fail("alert answers are button numbers");
@@ -288,6 +289,7 @@ std::string runScenario(const std::string& scenarioJson, const RunOptions& optio
                 record.description = toUtf8(envir.addOnInfo.description);
             }
             if (record.checkEnvironment != APIAddon_DontRegister) {
+                record.registered = true;
                 record.registerInterface = addOn.exports.registerInterface();
                 record.initialize = addOn.exports.initialize();
                 runSteps(model, root, temp.path(), commands);

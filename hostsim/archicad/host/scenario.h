@@ -11,6 +11,7 @@ struct RunOptions {
     std::string browserPath;  // the stand-in browser; empty: lumiview in binaryFolder
     std::string binaryFolder; // the folder of the host program
     bool keepTemporaryFiles = false;
+    int hostVersion = 0;      // 21 or 20 in place of the scenario's "host"."version"; 0: the scenario's
 };
 
 class ScenarioError : public std::runtime_error {

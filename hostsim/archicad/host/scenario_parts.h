@@ -19,6 +19,7 @@ struct AddOnRecord {
     bool entered = false;
     Int32 checkEnvironment = 0;
     std::string name, description;
+    bool registered = false;  // CheckEnvironment let RegisterInterface and Initialize run
     Int32 registerInterface = 0, initialize = 0, freeData = 0;
 };
 

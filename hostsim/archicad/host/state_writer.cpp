@@ -307,8 +307,10 @@ std::string writeState(const HostModel& model, const AddOnRecord& addOn,
         putInt(w, "checkEnvironment", addOn.checkEnvironment);
         putString(w, "name", addOn.name);
         putString(w, "description", addOn.description);
-        putInt(w, "registerInterface", addOn.registerInterface);
-        putInt(w, "initialize", addOn.initialize);
+        if (addOn.registered) {
+            putInt(w, "registerInterface", addOn.registerInterface);
+            putInt(w, "initialize", addOn.initialize);
+        }
         putInt(w, "freeData", addOn.freeData);
     }
     w.EndObject();

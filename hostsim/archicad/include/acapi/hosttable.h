@@ -23,6 +23,11 @@ struct ACAPI_HostTable {
 
     // GSRoot, GSUtils, DG
     GSCharCode (*defaultCharCode)();
+    // CHANSI2Unicode and CHUnicode2ANSI: the characters or bytes written
+    Int32 (*ansiToUnicode)(const char* source, Int32 sourceLength, UniChar* destination,
+                           Int32 destinationSize, GSCharCode code);
+    Int32 (*unicodeToAnsi)(const UniChar* source, Int32 sourceLength, char* destination,
+                           Int32 destinationSize, GSCharCode code);
     void (*debugOutput)(const char* text);
     GSHandle (*allocateHandle)(GSSize size, bool clear);
     GSHandle (*reallocHandle)(GSHandle handle, GSSize size);

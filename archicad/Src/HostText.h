@@ -1,0 +1,10 @@
+// 8-bit text of host strings in fixed buffers of host records.
+#pragma once
+
+#include <cstddef>
+
+#include "acapi/GSRoot.hpp"
+
+// The text as 8-bit text with the default character code, cut to size - 1 bytes and always
+// terminated; nothing is written when size is 0.
+void CopyToCBuffer(char* buffer, size_t size, const GS::UniString& text);

@@ -1,0 +1,8 @@
+// What the ArchiCAD 20 build announces: the host version of its configuration file and
+// browser command line, and its build tag.
+#pragma once
+
+constexpr int kBuildHostVersion = 20;
+constexpr const char* kBuildTag = "rev1.77";
+// The last attribute type that the Developer menu's attribute list walks (from 1).
+constexpr int kLastListedAttributeType = 17;
