@@ -217,7 +217,9 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"AsciiInUtf8", "utf-8", "Wall A", "Wall A", "Wall A"},
         // In a UTF-8 host the older build decodes as many bytes as the text has
         // characters and writes Windows-1250 bytes, which that host cannot read.
-        TextCase{"NonAsciiInUtf8", "utf-8", "Omítka", "Omítka", "Om\xEF\xBF\xBDtk"}),
+        TextCase{"NonAsciiInUtf8", "utf-8", "Omítka", "Omítka", "Om\xEF\xBF\xBDtk"},
+        TextCase{"UndoNameInUtf8", "utf-8", "Aplikovat na výběr", "Aplikovat na výběr",
+                 "Aplikovat na v\xEF\xBF\xBD" "b?"}),
     [](const ::testing::TestParamInfo<TextCase>& info) { return info.param.name; });
 
 TEST_F(AddOnTest, QuestionNamePassesThroughTheTextPass) {

@@ -56,4 +56,17 @@ TEST_P(HostScenario, AnEnvironmentRecordOfAnotherVersion) {
     EXPECT_EQ(state["memory"]["liveHandles"].GetInt(), 0);
 }
 
+// The expectations that scenario tests take from the build for texts of the page and the
+// add-on's literals (the in-process table of the text pass gives the same texts).
+TEST_P(HostScenario, TheBuildKnowsItsHostTexts) {
+    EXPECT_EQ(build().hostText("Omítka 5%", "windows-1250"), build().pick<std::string>("OmĂ\u00adtka 5%", "Omítka 5%"));
+    EXPECT_EQ(build().hostText("Omítka", "utf-8"), build().pick<std::string>("Omítka", "Om\xEF\xBF\xBDtk"));
+    EXPECT_EQ(build().hostText("日本", "windows-1250"), build().pick<std::string>("ć—Ąćś¬", "??"));
+    EXPECT_EQ(build().hostText("", "utf-8"), "");
+    EXPECT_EQ(build().undoName("windows-1250"), build().pick<std::string>("Aplikovat na vĂ˝bÄ›r", "Aplikovat na výběr"));
+    EXPECT_EQ(build().undoName("utf-8"), build().pick<std::string>("Aplikovat na výběr", "Aplikovat na v\xEF\xBF\xBD" "b?"));
+    EXPECT_EQ(build().endReport("APIERR_ATTREXIST", static_cast<GSErrCode>(0x8106012D)),
+              build().pick<std::string>("\nError: APIERR_ATTREXIST\n", "\nError: -2130312915\n"));
+}
+
 }  // namespace

@@ -27,6 +27,9 @@ TEST_P(HostScenario, SampleRunsAndServesItsPage) {
             EXPECT_EQ(commands[i]["replies"].Size(), steps[i]["page"].Size()) << i;
         }
     }
+    // The building library in English: the browser gets the build's version.
+    ASSERT_FALSE(state.arguments(0).empty());
+    EXPECT_NE(state.arguments(0)[0].find(build().browserQuery("en", "0")), std::string::npos);
     EXPECT_EQ(state["memory"]["liveHandles"].GetInt(), 0);
     EXPECT_EQ(state["memory"]["livePointers"].GetInt(), 0);
 }

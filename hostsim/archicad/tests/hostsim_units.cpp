@@ -149,6 +149,48 @@ TEST_F(HostTable, ElementChangesNeedAnUndoableCommand) {
               APIERR_BADINDEX);
 }
 
+TEST_F(HostTable, AsArchiCAD20ItHasNoType18NorTheUndoScopeError) {
+    Int32 count = -1;
+    EXPECT_EQ(t.attributeGetNum(API_MarkUpStyleID, &count), NoError);
+    EXPECT_EQ(count, 0);
+    model.hostVersion = 20;
+    EXPECT_EQ(t.attributeGetNum(API_BuildingMaterialID, &count), NoError);
+    EXPECT_EQ(t.attributeGetNum(API_MarkUpStyleID, &count), APIERR_BADID);
+
+    achost::HostElement wall;
+    wall.record.header.typeID = API_WallID;
+    wall.record.header.guid = model.newGuid();
+    model.elements.push_back(wall);
+    API_Element element = wall.record;
+    EXPECT_EQ(t.elementChange(&element, nullptr, nullptr, 0, true), APIERR_REFUSEDCMD);
+    EXPECT_EQ(t.elementCreate(&element, nullptr), APIERR_REFUSEDCMD);
+    EXPECT_EQ(model.elements[0].changes, 0);
+}
+
+TEST_F(HostTable, CharacterConversionsAreBoundedAndRecorded) {
+    const std::string utf8 = "Omítka";
+    UniChar units[4] = {};
+    EXPECT_EQ(t.ansiToUnicode(utf8.data(), static_cast<Int32>(utf8.size()), units, 4, CC_UTF8), 4);
+    EXPECT_EQ(std::u16string(units, 4), u"Omít");
+    char bytes[3] = {'Z', 'Z', 'Z'};
+    EXPECT_EQ(t.unicodeToAnsi(units, 4, bytes, 2, CC_EastEurope), 2);
+    EXPECT_EQ(std::string(bytes, 3), "OmZ");
+    const UniChar japanese[] = {0x65E5, 0x672C};
+    EXPECT_EQ(t.unicodeToAnsi(japanese, 2, bytes, 3, CC_EastEurope), 2);
+    EXPECT_EQ(std::string(bytes, 2), "??");
+    EXPECT_EQ(t.ansiToUnicode("", 0, units, 4, CC_UTF8), 0);
+    ASSERT_EQ(model.conversions.size(), 4u);
+    const achost::CharConversion& first = model.conversions[0];
+    EXPECT_TRUE(first.toUnicode);
+    EXPECT_EQ(first.sourceLength, 7);
+    EXPECT_EQ(first.destinationSize, 4);
+    EXPECT_EQ(first.code, CC_UTF8);
+    EXPECT_EQ(first.written, 4);
+    EXPECT_FALSE(model.conversions[1].toUnicode);
+    EXPECT_EQ(model.conversions[1].code, CC_EastEurope);
+    EXPECT_EQ(model.conversions[3].written, 0);
+}
+
 TEST_F(HostTable, PreferencesGiveSizeFirstThenData) {
     Int32 version = -1;
     GSSize size = -1;
