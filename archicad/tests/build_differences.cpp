@@ -174,10 +174,11 @@ TEST(AttrTypeName, TheHostsTable) {
     EXPECT_STREQ(AttrTypeName(0xFFFFFFFFu), "???");
 }
 
-TEST(AttrTypeName, TheAttributeListEndsAtTheLastNamedType) {
-    EXPECT_EQ(kLastListedAttributeType, Pick(18, 17));
-    EXPECT_STRNE(AttrTypeName(static_cast<UInt32>(kLastListedAttributeType)), "???");
-    EXPECT_STREQ(AttrTypeName(static_cast<UInt32>(kLastListedAttributeType) + 1), "???");
+// The Developer menu's attribute list walks the types 1 to the last that the table names.
+TEST(AttrTypeName, TheTableEndsAtTheHostsLastType) {
+    EXPECT_EQ(kAttrTypeNameCount, Pick<size_t>(19, 18));
+    EXPECT_STRNE(AttrTypeName(static_cast<UInt32>(kAttrTypeNameCount - 1)), "???");
+    EXPECT_STREQ(AttrTypeName(static_cast<UInt32>(kAttrTypeNameCount)), "???");
 }
 
 // ---- the text pass ----------------------------------------------------------------------------

@@ -4,5 +4,3 @@
 
 constexpr int kBuildHostVersion = 21;
 constexpr const char* kBuildTag = "rev1.77";
-// The last attribute type that the Developer menu's attribute list walks (from 1).
-constexpr int kLastListedAttributeType = 18;
