@@ -200,6 +200,7 @@ TEST_P(TextPass, GivesTheBuildsText) {
     model.defaultCode = charset::codeFromName(c.charCode);
     const GS::UniString text(c.bytes.data(), c.bytes.size(), CC_Default);
     EXPECT_EQ(achost::toUtf8(ToUniString(text)), Pick(c.for21, c.for20));
+    EXPECT_EQ(hostText(c.bytes), Pick(c.for21, c.for20));  // the tests' model of the pass
     EXPECT_EQ(model.livePointers(), 0u);
     EXPECT_EQ(model.liveHandles(), 0u);
 }
@@ -222,6 +223,18 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"UndoNameInUtf8", "utf-8", "Aplikovat na výběr", "Aplikovat na výběr",
                  "Aplikovat na v\xEF\xBF\xBD" "b?"}),
     [](const ::testing::TestParamInfo<TextCase>& info) { return info.param.name; });
+
+// The tests' model of the pass for host strings made of characters, as in-process tests
+// make them.
+TEST_F(AddOnTest, PassedTextIsWhatTheTextPassGives) {
+    for (const char* code : {"windows-1250", "utf-8", "windows-1252"}) {
+        model.defaultCode = charset::codeFromName(code);
+        for (const char* characters : {"", "Wall A 50%", "Příčka SDK", "Stěna \xF0\x9F\x98\x80 kůň", "日本"}) {
+            const GS::UniString text(characters, CC_UTF8);
+            EXPECT_EQ(passedText(characters), achost::toUtf8(ToUniString(text))) << code << " " << characters;
+        }
+    }
+}
 
 TEST_F(AddOnTest, QuestionNamePassesThroughTheTextPass) {
     HostHandlers& handlers = BoundCommunicationAutomaton().handlers();

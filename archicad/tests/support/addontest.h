@@ -8,6 +8,7 @@
 #include <string>
 
 #include "acapi/hosttable.h"
+#include "buildtexts.h"
 #include "hostmodel.h"
 
 #ifndef TEST_BUILD_VERSION
@@ -29,6 +30,15 @@ protected:
     void TearDown() override { SetImportedFuncAddrs(nullptr); }
 
     std::string debug() const { return model.debugText(); }
+    // What this build's text pass makes of a text in the host's current default code:
+    // of 8-bit text (UTF-8 bytes read in that code, as page texts and literals are), and of
+    // a host string of these characters (given in UTF-8).
+    std::string hostText(const std::string& bytes) const {
+        return HostText(kBuildVersion, bytes, model.defaultCode);
+    }
+    std::string passedText(const std::string& characters) const {
+        return PassedText(kBuildVersion, characters, model.defaultCode);
+    }
 
     API_Guid addWall(bool unreadable = false) {
         achost::HostElement e;

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "buildtexts.h"
 #include "charset/charset.h"
 #include "scenario.h"
 
@@ -40,15 +41,7 @@ std::string Build::beepReport(const std::string& caption, const std::string& nam
 }
 
 std::string Build::hostText(const std::string& utf8, const std::string& charCode) const {
-    const GSCharCode code = codeOf(charCode);
-    const std::u16string read = charset::decode(utf8.data(), utf8.size(), code);
-    if (version != 20) return charset::toUtf8(read);
-    // As many bytes of the 8-bit text as it has characters, read as UTF-8 (code 99) and
-    // written in Windows-1250 (code 12), then read in the host's code again.
-    const std::string bytes = charset::encode(read, code);
-    const size_t count = std::min(read.size(), std::strlen(bytes.c_str()));
-    const std::string written = charset::encode(charset::decode(bytes.data(), count, CC_UTF8), CC_EastEurope);
-    return charset::toUtf8(charset::decode(written.data(), written.size(), code));
+    return HostText(version, utf8, codeOf(charCode));
 }
 
 std::string Build::undoName(const std::string& charCode) const { return hostText(kUndoName, charCode); }
