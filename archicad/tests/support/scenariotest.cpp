@@ -1,7 +1,6 @@
 #include "scenariotest.h"
 
 #include <algorithm>
-#include <cstring>
 #include <fstream>
 #include <sstream>
 
