@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <sstream>
+#include <utility>
 
 #include "buildtexts.h"
 #include "charset/charset.h"
@@ -126,6 +129,13 @@ State RunScenario(const Build& build, const std::string& scenario, int hostVersi
     options.browserPath = LUMIVIEW_PATH;
     options.hostVersion = hostVersion != 0 ? hostVersion : build.version;
     return State(achost::runScenario(scenario, options));
+}
+
+const State& RunScenarioOnce(const Build& build, const std::string& scenario) {
+    static std::map<std::pair<int, std::string>, std::unique_ptr<State>> runs;
+    std::unique_ptr<State>& state = runs[{build.version, scenario}];
+    if (!state) state = std::make_unique<State>(RunScenario(build, scenario));
+    return *state;
 }
 
 std::string ReadFile(const std::string& path) {

@@ -91,6 +91,9 @@ private:
 // build's version, or of hostVersion when it is not 0 (whatever the scenario's "host" says).
 State RunScenario(const Build& build, const std::string& scenario, int hostVersion = 0);
 
+// RunScenario of the build's own host version, once per build and scenario text.
+const State& RunScenarioOnce(const Build& build, const std::string& scenario);
+
 // The whole content of a file (for the example scenarios).
 std::string ReadFile(const std::string& path);
 
@@ -100,6 +103,9 @@ protected:
     State run(const std::string& scenario, int hostVersion = 0) const {
         return RunScenario(build(), scenario, hostVersion);
     }
+    // The state of a scenario that several tests read: run once per build and kept until
+    // the program ends.
+    const State& runOnce(const std::string& scenario) const { return RunScenarioOnce(build(), scenario); }
 };
 
 }  // namespace actest
