@@ -147,5 +147,7 @@ std::string ReadFile(const std::string& path) {
 }
 
 INSTANTIATE_FOR_EVERY_BUILD(HostScenario);
+// A test program may hold only tests of fixtures derived from HostScenario.
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(HostScenario);
 
 }  // namespace actest
