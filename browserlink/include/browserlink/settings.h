@@ -18,3 +18,11 @@ std::string WebToolAddress(int page);
 std::string BrowserProgramName();
 // The path of the browser host program in the install folder.
 std::string BrowserProgramPath();
+// The ArchiCAD developer tools' files: the GDL import description (VANTREL_GDL_IMPORT_FILE,
+// "C:\\test-object-load.txt" or "/tmp/test-object-load.txt") and the drawing of "Load
+// project" (VANTREL_DETAIL_DRAWING, "C:\\detail.dwg" or "/tmp/detail.dwg").
+std::string GdlImportFilePath();
+std::string DetailDrawingPath();
+// The title of the detail databases that "Load project" makes, before their number
+// (VANTREL_DETAIL_TITLE, "VANTREL detail ").
+std::string DetailDatabaseTitle();

@@ -54,6 +54,8 @@ HostModel::HostModel() {
     bindAttributeCalls(table_);
     bindElementCalls(table_);
     bindServiceCalls(table_);
+    bindLibraryPartCalls(table_);
+    bindFileCalls(table_);
 
     HostDatabase floorPlan;
     floorPlan.info.typeID = APIWind_FloorPlanID;
@@ -85,6 +87,12 @@ void HostModel::appendDebug(const char* text) {
 std::string HostModel::debugText() const {
     std::lock_guard<std::mutex> lock(debugMutex_);
     return debug_;
+}
+
+bool HostModel::fails(const std::string& call, int type) const {
+    if (failingCalls.empty()) return false;
+    return failingCalls.count({call, kAnyType}) != 0 ||
+           (type != kAnyType && failingCalls.count({call, type}) != 0);
 }
 
 GSHandle HostModel::allocateHandle(GSSize size, bool clear) {

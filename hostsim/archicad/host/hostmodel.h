@@ -7,9 +7,11 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "acapi/hosttable.h"
+#include "hostlibrary.h"
 
 namespace achost {
 
@@ -46,6 +48,7 @@ struct HostElement {
     int changes = 0;
     std::vector<HostIfcAttribute> ifcAttributes;
     std::vector<HostIfcProperty> ifcProperties;
+    HostElementContent content;
 };
 
 struct HostDatabase {
@@ -99,10 +102,18 @@ public:
     std::map<int, std::vector<HostAttribute>> attributes;  // by type; index = position + 1
     std::vector<HostElement> elements;
     std::vector<API_Guid> selection;
-    std::set<int> failingElementLists;  // element types whose list request fails
+    // Failure switches: a host call, by its API name, for one attribute or element type
+    // (or for every type: kAnyType) fails while its switch is on.
+    static constexpr int kAnyType = -1;
+    std::set<std::pair<std::string, int>> failingCalls;
+    bool fails(const std::string& call, int type = kAnyType) const;
     bool recordingDrawing = false;
     std::vector<HostDatabase> databases;  // databases[0] is the floor plan
     API_Guid currentDatabase{};
+    HostLibrary library;
+    // The run's work folder: the scenario's files and the special folders live in it
+    // (empty: no special folders).
+    std::string workFolder;
     bool hasPreferences = false;
     Int32 preferencesVersion = 0;
     std::vector<char> preferences;

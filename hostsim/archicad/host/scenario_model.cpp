@@ -160,7 +160,8 @@ API_ElemTypeID typeFromValue(const Value* v) {
     } kTypes[] = {{"wall", API_WallID},     {"column", API_ColumnID}, {"beam", API_BeamID},
                   {"object", API_ObjectID}, {"slab", API_SlabID},     {"roof", API_RoofID},
                   {"mesh", API_MeshID},     {"label", API_LabelID},   {"zone", API_ZoneID},
-                  {"section", API_SectElemID}, {"shell", API_ShellID}};
+                  {"section", API_SectElemID}, {"shell", API_ShellID},
+                  {"drawing", API_DrawingID}};
     if (v->IsString())
         for (const auto& t : kTypes)
             if (std::strcmp(v->GetString(), t.name) == 0) return t.type;
@@ -240,7 +241,60 @@ void loadElements(HostModel& model, const Value& elements) {
     }
 }
 
+// The attribute type of a failure switch: its name in the scenario's attribute lists, or
+// its number.
+int attributeTypeOf(const std::string& word) {
+    static const struct {
+        const char* name;
+        int type;
+    } kTypes[] = {{"pen", API_PenID},
+                  {"fill", API_FilltypeID},
+                  {"composite", API_CompWallID},
+                  {"surface", API_MaterialID},
+                  {"buildingMaterial", API_BuildingMaterialID}};
+    for (const auto& t : kTypes)
+        if (word == t.name) return t.type;
+    char* end = nullptr;
+    const long number = std::strtol(word.c_str(), &end, 10);
+    if (word.empty() || *end != '\0' || number < 0 || number > API_MarkUpStyleID)
+        fail("unknown attribute type \"" + word + "\"");
+    return static_cast<int>(number);
+}
+
 }  // namespace
+
+void setFailingCalls(HostModel& model, const Value& list) {
+    static const char* const kAttributeCalls[] = {
+        "ACAPI_Attribute_Search", "ACAPI_Attribute_Get",    "ACAPI_Attribute_GetNum",
+        "ACAPI_Attribute_Create", "ACAPI_Attribute_CreateExt", "ACAPI_Attribute_Delete",
+        "ACAPI_Attribute_GetDef"};
+    model.failingCalls.clear();
+    for (const Value& entry : list.GetArray()) {
+        if (!entry.IsString()) fail("\"fail\" lists host calls as \"NAME\" or \"NAME TYPE\"");
+        const std::string words = entry.GetString();
+        const size_t blank = words.find(' ');
+        const std::string call = words.substr(0, blank);
+        const std::string type = blank == std::string::npos ? "" : words.substr(blank + 1);
+        int typeNumber = HostModel::kAnyType;
+        bool known = (call == "BMAllocateHandle" || libraryCallCanFail(call) || fileCallCanFail(call) ||
+                      serviceCallCanFail(call)) &&
+                     type.empty();
+        for (const char* name : kAttributeCalls)
+            if (call == name) {
+                known = true;
+                if (!type.empty()) typeNumber = attributeTypeOf(type);
+            }
+        if (call == "ACAPI_Element_GetElemList" || elementCallCanFail(call)) {
+            known = true;
+            if (!type.empty()) {
+                const Value word(type.c_str(), static_cast<rapidjson::SizeType>(type.size()));
+                typeNumber = typeFromValue(&word);
+            }
+        }
+        if (!known) fail("\"" + words + "\" is no host call that can fail");
+        model.failingCalls.insert({call, typeNumber});
+    }
+}
 
 void loadModel(HostModel& model, const Value& root) {
     const Value* m = member(root, "model");
@@ -251,7 +305,8 @@ void loadModel(HostModel& model, const Value& root) {
     loadAttributes(model, attributes != nullptr ? *attributes : empty);
     if (const Value* elements = array(modelValue, "elements")) loadElements(model, *elements);
     if (const Value* failing = array(modelValue, "failingElementLists"))
-        for (const Value& type : failing->GetArray()) model.failingElementLists.insert(typeFromValue(&type));
+        for (const Value& type : failing->GetArray())
+            model.failingCalls.insert({"ACAPI_Element_GetElemList", typeFromValue(&type)});
     if (const Value* selection = array(modelValue, "selection"))
         for (const Value& guid : selection->GetArray())
             model.selection.push_back(guidOf(guid.IsString() ? guid.GetString() : ""));
