@@ -52,6 +52,8 @@ const char* const kScenario = R"({
     {"menu": 32397, "item": 5, "handlerOf": 32500},
     {"fail": ["ACAPI_LibPart_Create"]},
     {"menu": 32397, "item": 5, "handlerOf": 32500},
+    {"fail": ["APIDb_NewDatabaseID", "APIDb_StartDrawingDataID"]},
+    {"menu": 32397, "item": 5, "handlerOf": 32500},
     {"fail": []},
     {"menu": 32397, "item": 6, "handlerOf": 32500},
     {"menu": 32397, "item": 8, "handlerOf": 32500},
@@ -214,7 +216,7 @@ TEST_F(DeveloperMenu, LoadProjectMakesNumberedDetailDatabasesAndTheDrawing) {
             EXPECT_DOUBLE_EQ(e["bounds"][0].GetDouble(), -0.05);
         }
     }
-    EXPECT_EQ(objects, 2u);
+    EXPECT_EQ(objects, 3u);  // the last one without the recorded drawing
     EXPECT_EQ(drawings, 2u);
 }
 
@@ -224,6 +226,17 @@ TEST_F(DeveloperMenu, LoadProjectWithoutThePartMakesNoObject) {
     EXPECT_EQ(load[3], "Error in ACAPI_LibPart_Create: APIERR_GENERAL");
     EXPECT_EQ(load[4], "Error in ACAPI_Element_Create: APIERR_BADINDEX");
     EXPECT_EQ(std::string((*state)["databases"][3]["ref"].GetString()), "D03");
+}
+
+TEST_F(DeveloperMenu, LoadProjectWithoutDatabaseOrRecordingGoesOnAndSaysSo) {
+    const std::vector<std::string> load = section(*lines, "Menu 32397 -> 5", 3);
+    ASSERT_EQ(load.size(), 4u) << *text;
+    EXPECT_EQ(load[0], "Error in APIDo_ChangeWindowID: APIERR_BADWINDOW");
+    EXPECT_EQ(load[1].rfind("DatabaseControl :: Current detail database is \"{", 0), 0u);
+    EXPECT_EQ(load[2], "Number of labels in active db=0");
+    EXPECT_EQ(load[3], "No drawing data.");
+    EXPECT_EQ((*state)["databases"].Size(), 4u);
+    EXPECT_EQ((*state)["libraryParts"].Size(), 2u);
 }
 
 }  // namespace
