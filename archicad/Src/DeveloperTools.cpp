@@ -5,6 +5,7 @@
 #include <string>
 
 #include "BuildVersion.h"
+#include "FillDefinition.h"
 #include "GdlImport.h"
 #include "Report.h"
 #include "ZunPlugin.h"
@@ -20,9 +21,8 @@ std::string GuidText(const API_Guid& guid) {
 void RunTool(Int32 item) {
     switch (item) {
         case 1: ListAttributes(); break;
-        case 2:  // "Dump Fills"
-        case 3:  // "Load Fills"
-            break;
+        case 2: DumpFills(); break;
+        case 3: LoadFills(); break;
         case 4: InsertGdlObjectTest(); break;
         case 5: {
             API_Guid databaseId{};

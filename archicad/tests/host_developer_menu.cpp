@@ -22,7 +22,8 @@ const char* const kScenario = R"({
     "detail.dwg": "drawing"
   },
   "model": {
-    "attributes": {"pens": [{"name": "Black"}, {"name": "Gone", "deleted": true}]},
+    "attributes": {"pens": [{"name": "Black"}, {"name": "Gone", "deleted": true}],
+                   "fills": [{"name": "Hatch", "subtype": 2}]},
     "elements": [{"guid": "{00000001-0000-4000-8000-000000000001}", "type": "wall"},
                  {"type": "label"}, {"type": "label"}]
   },
@@ -56,6 +57,9 @@ const char* const kScenario = R"({
     {"menu": 32397, "item": 5, "handlerOf": 32500},
     {"fail": []},
     {"menu": 32397, "item": 6, "handlerOf": 32500},
+    {"menu": 32397, "item": 3, "handlerOf": 32500},
+    {"menu": 32397, "item": 2, "handlerOf": 32500},
+    {"menu": 32397, "item": 3, "handlerOf": 32500},
     {"menu": 32397, "item": 8, "handlerOf": 32500},
     {"menu": 32397, "item": 1}
   ]
@@ -119,6 +123,16 @@ TEST_F(DeveloperMenu, RunsThroughAnotherMenusHandlerAndIsNeverRegistered) {
     EXPECT_EQ(section(*lines, "Menu 32397 -> 6"), std::vector<std::string>{});
     EXPECT_EQ((*state)["memory"]["liveHandles"].GetUint(), 0u);
     EXPECT_EQ((*state)["memory"]["livePointers"].GetUint(), 0u);
+}
+
+TEST_F(DeveloperMenu, FillsAreDumpedToTheFillFileAndLoadedBack) {
+    EXPECT_EQ(section(*lines, "Menu 32397 -> 3", 0), std::vector<std::string>{"DumpFills.json is not an array."});
+    EXPECT_EQ(count(section(*lines, "Menu 32397 -> 3", 1), "CreateFill \"Hatch\"."), 1u);
+    std::string dump;
+    for (const auto& file : (*state)["files"].GetArray())
+        if (std::string(file["path"].GetString()) == "files/DumpFills.json") dump = file["text"].GetString();
+    EXPECT_NE(dump.find("\"Hatch\""), std::string::npos) << *text;
+    EXPECT_EQ((*state)["attributes"]["fills"].Size(), 1u);
 }
 
 TEST_F(DeveloperMenu, SelectionListNamesEachSelectedElement) {

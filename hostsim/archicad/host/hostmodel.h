@@ -22,6 +22,7 @@ struct HostAttribute {
     std::string name;        // UTF-8
     bool deleted = false;
     std::u16string bmId, bmManufacturer, bmDescription;  // building materials
+    std::u16string textureName;                          // fills (image fills)
     std::array<std::vector<char>, kDefBlockCount> blocks;  // definition handles' bytes
 };
 
@@ -131,7 +132,9 @@ public:
     void appendDebug(const char* text);
     std::string debugText() const;
 
-    // memory manager
+    // memory manager; a block that cannot be served (above kLargestBlock, or no memory)
+    // is answered with nullptr
+    static constexpr GSSize kLargestBlock = GSSize(1) << 30;
     GSHandle allocateHandle(GSSize size, bool clear);
     GSHandle reallocHandle(GSHandle handle, GSSize size);
     GSSize handleSize(GSConstHandle handle) const;
