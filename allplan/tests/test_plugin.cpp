@@ -244,3 +244,19 @@ TEST(AllplanHost, FavouritesFolderIsListed) {
     const std::string path = state["model"]["favoriteFolder"].GetString();
     EXPECT_TRUE(path.back() == '/' || path.back() == '\\') << path;
 }
+
+// Names outside the Basic Multilingual Plane reach the plug-in and the state as UTF-16 pairs.
+TEST(AllplanHost, FavouritesFolderOutsideTheBasicPlane) {
+    TempLogFolder temp("host-favorites-plane");
+    const std::string clef = "\xF0\x9D\x84\x9E";
+    const auto folder = temp.folder() / std::filesystem::u8path("favs " + clef);
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / std::filesystem::u8path(clef + " A.wafanfx"), std::ios::binary) << "x";
+    std::string folderText = folder.u8string();
+    for (size_t i = 0; (i = folderText.find('\\', i)) != std::string::npos; i += 2) folderText.insert(i, "\\");
+    auto state = run(R"({"browserInstalled": false, "model": {"favoriteFolder": ")" + folderText + R"("}})");
+    ASSERT_EQ(state["favorites"].Size(), 1u);
+    EXPECT_EQ(std::string(state["favorites"][0]["name"].GetString()), clef + " A.wafanfx");
+    const std::string path = state["model"]["favoriteFolder"].GetString();
+    EXPECT_EQ(path.substr(0, path.size() - 1), folder.u8string());
+}
