@@ -106,8 +106,9 @@ GSErrCode tLibPartCreate(const API_LibPart* libPart) {
     if (libPart == nullptr || libPart->location == nullptr) return APIERR_BADPARS;
     HostModel& h = host();
     if (h.fails("ACAPI_LibPart_Create")) return APIERR_GENERAL;
-    std::u16string name(libPart->docu_UName);
-    name = name.substr(0, std::char_traits<char16_t>::length(libPart->docu_UName));
+    size_t length = 0;
+    while (length < API_UniLongNameLen && libPart->docu_UName[length] != 0) ++length;
+    const std::u16string name(libPart->docu_UName, length);
     std::error_code ec;
     const fs::path folder = pathOf(libPart->location);
     if (name.empty()) return APIERR_BADNAME;
