@@ -35,6 +35,7 @@ void CNOI_DBObject::SetOwnedObjects(const CNOI_SmartPtrList<CNOI_DBObject>& obje
 }
 
 int CNOI_DBObject::Update() {
+    Changing();
     ++updates_;
     return 0;
 }

@@ -52,7 +52,10 @@ public:
     bool IsActive() const { return active_; }
     void SetActive(bool active) { active_ = active; }
     int WriteCount() const { return writes_; }
-    void CountWrite() { ++writes_; }
+    void CountWrite() {
+        Changing();
+        ++writes_;
+    }
 
 private:
     uint32_t elementId_;
