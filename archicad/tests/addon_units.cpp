@@ -299,7 +299,8 @@ TEST(ErrIDToName, TableAndGaps) {
 
 // ---- the automaton's handlers -------------------------------------------------------------
 
-TEST_F(AddOnTest, RequestHandlersAnswerFailForNow) {
+TEST_F(AddOnTest, AFailedRequestIsAnsweredFromHostMemory) {
+    // No pen in the project: the building material cannot be created.
     CommunicationAutomaton& automaton = BoundCommunicationAutomaton();
     const std::string message = "purejson|{\"type\":\"material\",\"data\":{\"nazev\":\"X\"}}";
     char* reply = nullptr;

@@ -47,7 +47,7 @@ TEST_P(HostScenario, LibraryMenuStartsTheBrowserAndServesItsPageToTheEnd) {
     const rapidjson::Value& commands = state["commands"];
     ASSERT_EQ(commands.Size(), 2u);
     EXPECT_TRUE(commands[0]["handled"].GetBool());
-    EXPECT_EQ(state.replies(0), (std::vector<std::string>{"purejson|{\"command\":\"FAILED\"}", "", "",
+    EXPECT_EQ(state.replies(0), (std::vector<std::string>{"purejson|{\"command\":\"OK\"}", "", "",
                                                          "purejson|{\"command\":\"FAILED\"}"}));
     EXPECT_TRUE(state.replies(1).empty());
     const std::vector<std::string> arguments = state.arguments(0);

@@ -24,6 +24,21 @@ T Pick(T for21, T for20) {
     return kBuildVersion == 20 ? for20 : for21;
 }
 
+// The host's default code in which this build keeps the page's texts as they were sent:
+// UTF-8 for the ArchiCAD 21 build, Windows-1250 for the ArchiCAD 20 build (whose text pass
+// repairs the page's UTF-8 read as Windows-1250).
+constexpr GSCharCode kIntactCode = kBuildVersion == 20 ? CC_EastEurope : CC_UTF8;
+
+// What this build's text pass makes of 8-bit text (UTF-8 bytes as the page sends them, or
+// bytes as the add-on wrote them) in the model's current default code: the text as the host
+// keeps it (UTF-8), and its bytes in that code (as the add-on logs and writes it).
+inline std::string HostTextOf(const achost::HostModel& model, const std::string& bytes) {
+    return HostText(kBuildVersion, bytes, model.defaultCode);
+}
+inline std::string HostBytesOf(const achost::HostModel& model, const std::string& bytes) {
+    return achost::utf8ToHostBytes(HostTextOf(model, bytes));
+}
+
 class AddOnTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_EQ(SetImportedFuncAddrs(&model.table()), NoError); }
