@@ -56,6 +56,26 @@ TEST_P(HostScenario, AnEnvironmentRecordOfAnotherVersion) {
     EXPECT_EQ(state["memory"]["liveHandles"].GetInt(), 0);
 }
 
+// A material name with letters outside ASCII from the page: the ArchiCAD 21 build keeps what
+// a Windows-1250 host read, the ArchiCAD 20 build repairs it; each keeps it in its own host.
+TEST_P(HostScenario, APageNameWithLettersOutsideAscii) {
+    for (const char* code : {"windows-1250", build().intactCharCode()}) {
+        const actest::State state = run(std::string(R"({"host": {"charCode": ")") + code + R"("},
+          "install": {"configuration": ["ResourceNo = 32500"]},
+          "steps": [{"menu": 32500, "page": ["purejson|{\"type\":\"material\",\"data\":{\"nazev\":\"Cihla plná\"}}"]}]
+        })");
+        ASSERT_EQ(state.addOnError(), "");
+        EXPECT_EQ(state.replies(0), std::vector<std::string>{"purejson|{\"command\":\"OK\"}"}) << code;
+        const rapidjson::Value& materials = state["attributes"]["buildingMaterials"];
+        ASSERT_EQ(materials.Size(), 1u) << code;
+        const std::string expected = code == std::string("windows-1250")
+                                         ? build().pick<std::string>("Cihla plnĂˇ", "Cihla plná")
+                                         : "Cihla plná";
+        EXPECT_EQ(materials[0]["name"].GetString(), expected) << code;
+        EXPECT_EQ(materials[0]["name"].GetString(), build().hostText("Cihla plná", code)) << code;
+    }
+}
+
 // The expectations that scenario tests take from the build for texts of the page and the
 // add-on's literals (the in-process table of the text pass gives the same texts).
 TEST_P(HostScenario, TheBuildKnowsItsHostTexts) {

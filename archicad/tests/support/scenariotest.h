@@ -46,6 +46,9 @@ struct Build {
     // "windows-1250", ...): the 21 build reads the bytes in that code; the 20 build
     // re-decodes them, which repairs UTF-8 read in Windows-1250.
     std::string hostText(const std::string& utf8, const std::string& charCode) const;
+    // The host's default code in which this build keeps the page's texts as they were sent:
+    // "utf-8" for the ArchiCAD 21 build, "windows-1250" for the ArchiCAD 20 build.
+    const char* intactCharCode() const { return pick("utf-8", "windows-1250"); }
     // The undo name of the add-on's undoable commands in such a host.
     std::string undoName(const std::string& charCode) const;
 };
