@@ -287,7 +287,8 @@ bool runScenario(const std::string& scenarioJson, const ScenarioOptions& options
     } else {
         favoritePath = fromUtf8(favorites.u8string());
     }
-    // The host's path ends with a separator; an empty one stays empty.
+    // The host's wide texts hold UTF-16 units on every platform; the path ends with a
+    // separator, an empty one stays empty.
     if (!favoritePath.empty() && favoritePath.back() != L'/' && favoritePath.back() != L'\\')
         favoritePath += static_cast<wchar_t>(platform::folderSeparator());
     State().favoriteProjectPath = favoritePath;
