@@ -3,14 +3,12 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <string>
 #include <vector>
 
 #include <boost/property_tree/ptree.hpp>
 
-// One attribute set: host attribute number to its value text.
-using AttributeMap = std::map<int32_t, std::wstring>;
+#include "freeattributes.h"
 
 // Wide keys and values; keys compare without regard to case.
 using FavoriteTree = boost::property_tree::wiptree;
