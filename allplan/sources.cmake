@@ -7,6 +7,14 @@ set(VANTREL_ALLPLAN_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/src/constants.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/events.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/errorreport.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/commandframe.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/commandsurface.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/commandceiling.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/commandfloor.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/commandverticalcover.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/commandslab.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/commandroof.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/commandwall.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/layerstate.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/freeattributes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/favoritenames.cpp

@@ -9,17 +9,17 @@ void CommandBase::run() {
 
 Keeper::Keeper() { LogFormat("keeper constructor"); }
 
-Keeper::~Keeper() { LogFormat("keeper descructor"); }
-
-bool Keeper::hasAnyCommand() const {
-    return roof || wall || floor || verticalCover || ceiling || slab;
-}
-
-void Keeper::clear() {
+// The slots go in reverse order: slab first, roof last.
+Keeper::~Keeper() {
+    LogFormat("keeper descructor");
     slab.reset();
     ceiling.reset();
     verticalCover.reset();
     floor.reset();
     wall.reset();
     roof.reset();
+}
+
+bool Keeper::hasAnyCommand() const {
+    return roof || wall || floor || verticalCover || ceiling || slab;
 }

@@ -67,6 +67,8 @@ const CNOI_RuntimeClass* CNOI_Object::ExtractRuntimeClass() {
     return &runtimeClass;
 }
 const CNOI_RuntimeClass* CNOI_Object::GetRuntimeClass() const { return ExtractRuntimeClass(); }
+std::function<void()> CNOI_Object::CaptureState() const { return {}; }
+void CNOI_Object::Changing() const { allplanhost::JournalChange(this); }
 bool CNOI_Object::IsKindOf(const CNOI_RuntimeClass* runtimeClass) const {
     return GetRuntimeClass()->IsDerivedFrom(runtimeClass);
 }
