@@ -21,5 +21,7 @@ set(VANTREL_ALLPLAN_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/src/material.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/favoritefile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/favoritemaps.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/favoritewriters.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/composition.cpp
   ${CMAKE_CURRENT_LIST_DIR}/objectselectconsumer.cpp)
 set(VANTREL_ALLPLAN_CORE_INCLUDES ${CMAKE_CURRENT_LIST_DIR}/src ${CMAKE_CURRENT_LIST_DIR})
