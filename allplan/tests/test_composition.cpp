@@ -169,12 +169,14 @@ TEST_F(Composition, CoveringsOnBothFacesAreNumbered) {
 }
 
 TEST_F(Composition, RoofIsCutToFiveLayersAndSlabsWriteTheirGroups) {
+    seed("R.wafanfx");  // not a roof composition's favourite: no question, only the roof's line
     Keeper keeper;
     std::vector<TestLayer> roof(7, {"roof-covering", 0.2});
     roof.push_back({"finish-ceiling-covering", 12});
     roof.push_back({"wall", 200});  // a group the type does not list
     ASSERT_EQ(insert(compositionJson("insert", "Roof", "R", roof), keeper), END);
-    EXPECT_EQ(favorites(), (std::vector<std::string>{"R.dffanfx", "R.dhfanfx"}));
+    EXPECT_EQ(favorites(), (std::vector<std::string>{"R.dffanfx", "R.dhfanfx", "R.wafanfx"}));
+    EXPECT_TRUE(logged("Hey dude, this file is already exists."));
     auto command = std::dynamic_pointer_cast<CommandRoof>(keeper.roof);
     ASSERT_TRUE(command);
     EXPECT_EQ(command->layers.size(), 5u);
