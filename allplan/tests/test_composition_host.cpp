@@ -3,6 +3,7 @@
 // applies rebuilding the selected objects, failures that write nothing.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -77,23 +78,29 @@ size_t logCount(const rapidjson::Document& state, const std::string& line) {
 
 // An expected favourite of the repository (UTF-8, one element a line) as the bytes the
 // plug-in writes: CR LF line ends, UTF-16 little endian, no byte-order mark.
-std::string expectedHex(const std::string& file) {
+std::string expectedBytes(const std::string& file, std::string& text) {
     std::ifstream in(std::string(ALLPLAN_EXPECTED_FOLDER) + "/" + file, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_FALSE(text.empty()) << file;
-    std::string crlf;
-    for (char c : text) {
+    const std::string lines((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_FALSE(lines.empty()) << file;
+    text.clear();
+    for (char c : lines) {
         if (c == '\r') continue;
-        if (c == '\n') crlf += '\r';
-        crlf += c;
+        if (c == '\n') text += '\r';
+        text += c;
     }
-    const std::string bytes = allplanhost::utf16Bytes(crlf, true, false);
-    std::string hex;
+    return allplanhost::utf16Bytes(text, true, false);
+}
+
+// 64-bit FNV-1a, as the host's state gives it.
+std::string fnv1a64(const std::string& bytes) {
+    uint64_t h = 0xcbf29ce484222325ull;
     for (unsigned char b : bytes) {
-        hex += "0123456789abcdef"[b >> 4];
-        hex += "0123456789abcdef"[b & 15];
+        h ^= b;
+        h *= 0x100000001b3ull;
     }
-    return hex;
+    std::string out(16, '0');
+    for (int i = 15; i >= 0; --i, h >>= 4) out[i] = "0123456789abcdef"[h & 15];
+    return out;
 }
 
 const std::vector<TestLayer> kWall = {{"finish-vertical-surface-covering", 15, "Om\\u00edtka"},
@@ -130,7 +137,11 @@ TEST(AllplanCompositions, EachTypeWritesItsFavouritesByteForByte) {
     for (const auto& [name, file] : files) {
         const rapidjson::Value* f = favorite(state, name);
         ASSERT_TRUE(f) << name;
-        EXPECT_EQ(std::string((*f)["hex"].GetString()), expectedHex(file)) << name << " / " << file;
+        std::string text;
+        const std::string bytes = expectedBytes(file, text);
+        EXPECT_EQ((*f)["size"].GetUint64(), bytes.size()) << name;
+        EXPECT_EQ(std::string((*f)["fnv1a64"].GetString()), fnv1a64(bytes)) << name << " / " << file;
+        EXPECT_EQ(std::string((*f)["text"].GetString()), text) << name << " / " << file;
     }
     // An insert's commands die with the step: the run ends the input function.
     EXPECT_EQ(state["inputFunctions"][0].GetString(), std::string("exit none"));
@@ -230,4 +241,23 @@ TEST(AllplanCompositions, TemplatesOfTheInstallation) {
     }
     auto state = run(scenario({slab}, cases[0].templates));
     EXPECT_EQ(logCount(state, "[message] Problem to open the file."), 1u);
+}
+
+// The README's sample: a composition inserted, asked about, numbered, applied, and the
+// selection rebuilding the wall, the room and the roof slab.
+TEST(AllplanCompositions, TheSampleScenario) {
+    TempLogFolder temp("compositions-sample");
+    std::ifstream in(ALLPLAN_SAMPLE_SCENARIO, std::ios::binary);
+    auto state = run(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+    const auto r = replies(state);
+    ASSERT_EQ(r.size(), 7u);
+    EXPECT_EQ(r[1], kOk);
+    EXPECT_EQ(r[2].rfind(R"(purejson|{"command":"EXISTASK","subtype":"skladba")", 0), 0u) << r[2];
+    EXPECT_EQ(std::vector<std::string>(r.begin() + 3, r.begin() + 6), std::vector<std::string>(3, kOk));
+    EXPECT_EQ(state["favorites"].Size(), 8u);
+    const auto& objects = state["model"]["objects"];
+    EXPECT_STREQ(objects[0]["layers"][0]["architecture"]["material"].GetString(), "Cihla pln\xC3\xA1");
+    EXPECT_EQ(objects[1]["owned"].Size(), 3u);
+    EXPECT_EQ(objects[2]["owned"].Size(), 1u);
+    EXPECT_EQ(state["escapedExceptions"].GetInt(), 0);
 }

@@ -13,7 +13,7 @@ namespace {
 
 using rapidjson::Value;
 
-constexpr size_t kHexLimit = 65536;  // files up to this size also show their bytes
+constexpr size_t kHexLimit = 4096;  // files up to this size also show their bytes
 
 std::string hexText(const std::string& bytes) {
     static const char digits[] = "0123456789abcdef";
