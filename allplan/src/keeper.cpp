@@ -9,16 +9,8 @@ void CommandBase::run() {
 
 Keeper::Keeper() { LogFormat("keeper constructor"); }
 
-// The slots go in reverse order: slab first, roof last.
-Keeper::~Keeper() {
-    LogFormat("keeper descructor");
-    slab.reset();
-    ceiling.reset();
-    verticalCover.reset();
-    floor.reset();
-    wall.reset();
-    roof.reset();
-}
+// The slots are released after the line, in reverse order: slab first, roof last.
+Keeper::~Keeper() { LogFormat("keeper descructor"); }
 
 bool Keeper::hasAnyCommand() const {
     return roof || wall || floor || verticalCover || ceiling || slab;

@@ -288,11 +288,19 @@ TEST_F(ApplyFixture, FailingQueryAppliesNothing) {
     EXPECT_EQ(count("Everything is applied."), 1u);
     EXPECT_EQ(count("WALL: It's a WALL!"), 0u);
 
+    // The close failing as well: the query's error is the one shown, the close's is logged.
+    s.failingOperations = {"selectObjectsByActiveFlag", "closeDatabase"};
+    finishSelection();
+    ASSERT_EQ(s.errorDialogs.size(), 2u);
+    EXPECT_EQ(s.errorDialogs[1].report.rfind(L"CNOI_AppException: simulated failure of selectObjectsByActiveFlag", 0),
+              0u);
+    EXPECT_EQ(count("Error: closing the database failed: CNOI_AppException: simulated failure of closeDatabase"), 1u);
+
     // A failing command on one object: its dialog, and the next objects still run.
     s.failingOperations = {"writeObject"};
     auto other = CNOI_ArchWall::CreateObj();
     ApplyKeptCommands({wall, other}, kept);
-    EXPECT_EQ(s.errorDialogs.size(), 3u);
+    EXPECT_EQ(s.errorDialogs.size(), 4u);
     EXPECT_EQ(count("WALL: It's a WALL!"), 6u);
     input->ExitInputFunction();
 }

@@ -56,6 +56,7 @@ std::atomic<long> liveObjects{0};
 }  // namespace
 
 CNOI_Object::CNOI_Object() { liveObjects.fetch_add(1, std::memory_order_relaxed); }
+CNOI_Object::CNOI_Object(const CNOI_Object&) { liveObjects.fetch_add(1, std::memory_order_relaxed); }
 CNOI_Object::~CNOI_Object() { liveObjects.fetch_sub(1, std::memory_order_relaxed); }
 
 namespace allplanhost {

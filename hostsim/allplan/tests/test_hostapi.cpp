@@ -193,3 +193,27 @@ TEST(HostSwitches, EmptyAttributesAndObjectsWithoutStyles) {
     EXPECT_TRUE(CNOI_ArchRoofSlab::CreateObj()->GetArchitectureStyle());
     allplanhost::ResetState();
 }
+
+// The saved states count as host objects while the transaction is open, and go with it.
+TEST(HostTransaction, SavedStatesAreReleased) {
+    allplanhost::ResetState();
+    const long baseline = allplanhost::LiveObjectCount();
+    for (bool commit : {false, true}) {
+        auto wall = CNOI_ArchWall::CreateObj();
+        CNOI_SmartPtr<CNOI_Database> db;
+        CNOI_RuntimeSystem::openActiveDatabase(db);
+        CNOI_Transaction transaction;
+        transaction.StartTransaction(db);
+        const long during = allplanhost::LiveObjectCount();
+        wall->SetWallLayers({new CNOI_ArchWallLayer});
+        wall->GetCommonStyle()->Pen(7);
+        EXPECT_GT(allplanhost::LiveObjectCount(), during + 1);
+        if (commit)
+            transaction.Commit();
+        else
+            transaction.Abort();
+        EXPECT_EQ(wall->GetCommonStyle()->Pen(), commit ? 7 : 0);
+    }
+    EXPECT_EQ(allplanhost::LiveObjectCount(), baseline);
+    allplanhost::ResetState();
+}

@@ -93,7 +93,7 @@ public:
 
 protected:
     // Copies carry the state, never the references (used by CaptureState).
-    CNOI_Object(const CNOI_Object&) : refs_(0) {}
+    CNOI_Object(const CNOI_Object&);
     CNOI_Object& operator=(const CNOI_Object&) { return *this; }
 
 private:
