@@ -4,7 +4,6 @@
 #include <exception>
 #include <fstream>
 #include <iterator>
-#include <locale>
 #include <sstream>
 
 #include <boost/property_tree/xml_parser.hpp>
@@ -20,7 +19,26 @@ namespace {
 const std::wstring kAttributes = L"NEM_ATTRIBUTES";
 const std::wstring kAttribSet = L"NEM_ATTRIB_SET";
 
-using IntTranslator = pt::stream_translator<wchar_t, std::char_traits<wchar_t>, std::allocator<wchar_t>, int32_t>;
+// A decimal 32-bit integer, blanks around it allowed; false for anything else.
+bool readDecimal(const std::wstring& text, int32_t& value) {
+    const auto blank = [](wchar_t c) { return c == L' ' || c == L'\t' || c == L'\n' || c == L'\r'; };
+    size_t i = 0, end = text.size();
+    while (i < end && blank(text[i])) ++i;
+    while (end > i && blank(text[end - 1])) --end;
+    const bool negative = i < end && text[i] == L'-';
+    if (i < end && (text[i] == L'-' || text[i] == L'+')) ++i;
+    if (i == end) return false;
+    int64_t v = 0;
+    for (; i < end; ++i) {
+        if (text[i] < L'0' || text[i] > L'9') return false;
+        v = v * 10 + (text[i] - L'0');
+        if (v > 2147483648LL) return false;
+    }
+    if (negative) v = -v;
+    if (v > 2147483647LL) return false;
+    value = static_cast<int32_t>(v);
+    return true;
+}
 
 // The folder part of a path, with its closing separator; empty without one.
 std::wstring folderOf(const std::wstring& path) {
@@ -154,13 +172,14 @@ bool fillFirstAttribSet(FavoriteTree& tree, const AttributeMap& map) {
 }
 
 void fillAttribSet(FavoriteTree& set, const AttributeMap& map) {
-    const IntTranslator decimal{std::locale::classic()};
     for (auto& child : set) {
         if (child.first == L"<xmlattr>") continue;
         bool ok = false;
-        if (const auto number = child.second.get_optional<int32_t>(L"IFNR", decimal)) {
+        const auto ifnr = child.second.get_child_optional(L"IFNR");
+        int32_t number = 0;
+        if (ifnr && readDecimal(ifnr->data(), number)) {
             ok = true;
-            const auto value = map.find(*number);
+            const auto value = map.find(number);
             if (value != map.end()) {
                 try {
                     child.second.put(L"VALUE", xmlSafeText(value->second));

@@ -1,6 +1,8 @@
 // Favourite files in process: template reading, filling the sets and storing.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -303,4 +305,24 @@ TEST_F(FavoriteFile, InstalledTemplates) {
         EXPECT_EQ(xml.find(L"\n\n"), std::wstring::npos) << c.file;
         EXPECT_EQ(xml.find(L"\n\t\n"), std::wstring::npos) << c.file;
     }
+}
+
+// IFNR is a decimal 32-bit number, blanks around it allowed.
+TEST_F(FavoriteFile, AttributeNumbers) {
+    struct Case {
+        const wchar_t* ifnr;
+        bool filled;
+    } cases[] = {{L"12", true},  {L" 12\t", true},    {L"+12", true},        {L"012", true},
+                 {L"12a", false}, {L"", false},        {L"1 2", false},       {L"-", false},
+                 {L"0x0C", false}, {L"2147483659", false}, {L"-2147483636", false}};
+    for (const auto& c : cases) {
+        FavoriteTree tree = read(L"<S><A><IFNR>" + std::wstring(c.ifnr) + L"</IFNR><VALUE>t</VALUE></A></S>");
+        auto& set = tree.get_child(L"S");
+        fillAttribSet(set, {{12, L"x"}, {-12, L"x"}});
+        EXPECT_EQ(set.get<std::wstring>(L"A.VALUE"), c.filled ? L"x" : L"t") << WideToUtf8(c.ifnr);
+    }
+    FavoriteTree tree = read(L"<S><A><IFNR>-2147483648</IFNR><VALUE>t</VALUE></A><B><IFNR>2147483647</IFNR></B></S>");
+    fillAttribSet(tree.get_child(L"S"), {{INT32_MIN, L"min"}, {INT32_MAX, L"max"}});
+    EXPECT_EQ(tree.get<std::wstring>(L"S.A.VALUE"), L"min");
+    EXPECT_EQ(tree.get<std::wstring>(L"S.B.VALUE"), L"max");
 }
