@@ -1,20 +1,25 @@
 // Feeds arbitrary pipe messages, and sequences of them, to the automaton. The input is
 // split into messages at each 0xFF byte; the first byte of each message chooses what
 // the host handlers answer for it, or (the choice of "p", the first byte of every real
-// message) the Allplan material handler with its scratch record. Checks that every
-// message gets one well-formed reply and that the stack stays usable.
+// message) the Allplan handlers: the material handler with its scratch record, and the
+// composition and apply handlers writing favourites from the installation's templates
+// into a temporary favourites folder. Checks that every message gets one well-formed
+// reply and that the stack stays usable.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
+#include "allplan/hoststate.h"
 #include "browserlink/communicationautomaton.h"
 #include "browserlink/host.h"
 #include "handlers.h"
 #include "platform/os.h"
 
-// The handlers reach the process-wide Keeper only through an apply, which is not run here.
+// The apply handler's Keeper (the entry file is not part of the fuzz target).
 Keeper& GlobalKeeper() {
     static Keeper keeper;
     return keeper;
@@ -32,8 +37,14 @@ constexpr AutomatonState kAllplanMaterial = static_cast<AutomatonState>(100);
 class ChosenHandlers final : public HostHandlers {
 public:
     AutomatonState next = END;
-    AutomatonState onComposition(CommunicationAutomaton&, rapidjson::Document&) override { return chosen(); }
-    AutomatonState onApply(CommunicationAutomaton&, rapidjson::Document&) override { return chosen(); }
+    AutomatonState onComposition(CommunicationAutomaton& automaton, rapidjson::Document& document) override {
+        if (next != kAllplanMaterial) return next;
+        return checked(allplan.onComposition(automaton, document));
+    }
+    AutomatonState onApply(CommunicationAutomaton& automaton, rapidjson::Document& document) override {
+        if (next != kAllplanMaterial) return next;
+        return checked(allplan.onApply(automaton, document));
+    }
     AutomatonState parseMaterial(CommunicationAutomaton& automaton, rapidjson::Document& document,
                                  std::string& reply) override {
         if (next == kAllplanMaterial) {
@@ -46,7 +57,10 @@ public:
     }
 
 private:
-    AutomatonState chosen() const { return next == kAllplanMaterial ? END : next; }
+    static AutomatonState checked(AutomatonState state) {
+        check(state == END || state == FAIL || state == ASK);
+        return state;
+    }
     AllplanHandlers allplan;
 };
 
@@ -62,6 +76,25 @@ private:
     size_t total = 0;
 };
 
+// A favourites folder of this process, emptied now and then so that lookups stay quick.
+void prepareFavorites() {
+    namespace fs = std::filesystem;
+    static const fs::path folder = fs::temp_directory_path() / ("vantrel-fuzz-favorites-" + std::to_string(platform::currentProcessId()));
+    static unsigned runs = 0;
+    if (runs == 0)
+        std::atexit([] {
+            std::error_code ignored;
+            fs::remove_all(folder, ignored);
+        });
+    std::error_code ignored;
+    if (runs++ % 256 == 0) {
+        fs::remove_all(folder, ignored);
+        fs::create_directories(folder, ignored);
+        platform::setEnvironmentVariable("VANTREL_INSTALL_DIR", VANTREL_FUZZ_INSTALL_DIR);
+        allplanhost::State().favoriteProjectPath = folder.wstring() + L"/";
+    }
+}
+
 bool startsWith(const char* text, const char* prefix) {
     return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
 }
@@ -69,6 +102,7 @@ bool startsWith(const char* text, const char* prefix) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    prepareFavorites();  // before the log's folder is moved away
     static DiscardingSink sink;
     // The Allplan log lines are formatted but dropped: their folder does not exist.
     static bool bound = (platform::setEnvironmentVariable("TMPDIR", "/nonexistent/vantrel-fuzz/"),
