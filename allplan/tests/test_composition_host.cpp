@@ -217,6 +217,11 @@ TEST(AllplanCompositions, BadCompositionsAnswerFailedAndWriteNothing) {
     EXPECT_EQ(replies(state), std::vector<std::string>(6, kFailed));
     EXPECT_TRUE(state["favorites"].Empty());
     EXPECT_EQ(state["inputFunctions"][0].GetString(), std::string("exit none"));
+
+    // A host without a favourites folder: nothing is written anywhere.
+    auto none = run(scenario({compositionJson("insert", "Wall", "B", {{"wall", 100}})}, R"("model": {"favoriteFolder": ""})"));
+    EXPECT_EQ(replies(none), std::vector<std::string>{kFailed});
+    EXPECT_EQ(logCount(none, "[message] The favourite could not be written: the host gives no favourites folder"), 1u);
 }
 
 // Templates left out or replaced: big endian without a mark reads, little endian without
