@@ -62,6 +62,20 @@ bool writeTemporaryFile(const std::wstring& folder, const std::string& bytes, st
     return false;
 }
 
+// The first child named so, without regard to case as the tree's keys compare (a scan: an
+// attribute has only a few children, and it spares the tree's locale-bound comparisons).
+FavoriteTree* firstChild(FavoriteTree& tree, const std::wstring& name) {
+    const auto upper = [](wchar_t c) { return c >= L'a' && c <= L'z' ? wchar_t(c - L'a' + L'A') : c; };
+    for (auto& child : tree) {
+        const std::wstring& key = child.first;
+        if (key.size() != name.size()) continue;
+        size_t i = 0;
+        while (i < key.size() && upper(key[i]) == upper(name[i])) ++i;
+        if (i == key.size()) return &child.second;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 bool decodeFavoriteTemplate(const std::string& bytes, std::wstring& text) {
@@ -172,17 +186,21 @@ bool fillFirstAttribSet(FavoriteTree& tree, const AttributeMap& map) {
 }
 
 void fillAttribSet(FavoriteTree& set, const AttributeMap& map) {
+    static const std::wstring ifnrKey = L"IFNR", valueKey = L"VALUE";
     for (auto& child : set) {
         if (child.first == L"<xmlattr>") continue;
         bool ok = false;
-        const auto ifnr = child.second.get_child_optional(L"IFNR");
+        const FavoriteTree* ifnr = firstChild(child.second, ifnrKey);
         int32_t number = 0;
         if (ifnr && readDecimal(ifnr->data(), number)) {
             ok = true;
             const auto value = map.find(number);
             if (value != map.end()) {
                 try {
-                    child.second.put(L"VALUE", xmlSafeText(value->second));
+                    if (FavoriteTree* v = firstChild(child.second, valueKey))
+                        v->data() = xmlSafeText(value->second);
+                    else
+                        child.second.push_back({valueKey, FavoriteTree(xmlSafeText(value->second))});
                 } catch (...) {
                     ok = false;
                 }
