@@ -2,14 +2,22 @@
 // split into messages at each 0xFF byte; the first byte of each message chooses what
 // the host handlers answer for it. Checks that every message gets one well-formed
 // reply and that the stack stays usable.
+//
+// Each message also goes to an automaton with the ArchiCAD add-on's own handlers, which
+// work on a fresh simulated host per input (four pens, nothing else): every reply is
+// well-formed and the add-on leaves no host memory allocated.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "acapi/hosttable.h"
+#include "browserlink/browserlauncher.h"
 #include "browserlink/communicationautomaton.h"
 #include "browserlink/host.h"
+#include "hostmodel.h"
+#include "scenario_parts.h"
 
 namespace {
 
@@ -44,6 +52,24 @@ void check(bool condition) {
     if (!condition) std::abort();
 }
 
+// One message through an automaton, with the checks of every reply.
+void serve(CommunicationAutomaton& automaton, const char* text, size_t length) {
+    char* reply = nullptr;
+    uint32_t replyLength = 0;
+    automaton.processMessage(text, length, &reply, &replyLength);
+    check((reply == nullptr) == (replyLength == 0));
+    if (reply) {
+        check(reply[replyLength - 1] == '\0' && std::strlen(reply) + 1 == replyLength);
+        check(startsWith(reply, "purejson|{\"command\":\"OK\"}") ||
+              startsWith(reply, "purejson|{\"command\":\"FAILED\"}") ||
+              startsWith(reply, "purejson|{\"command\":\"EXISTASK\",\"subtype\":\""));
+        rapidjson::Document parsed;
+        check(!parsed.Parse(reply + 9).HasParseError() && parsed.IsObject());
+        std::free(reply);
+    }
+    check(automaton.depth() >= 1 && automaton.topState() == IDDLE);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -51,7 +77,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool bound = (BindBrowserLinkHost({&sink, nullptr, nullptr, "ac-conf", 21}), true);
     static ChosenHandlers handlers;
     static CommunicationAutomaton automaton(handlers);
+    static rapidjson::Document scenario;
+    static bool parsed = !scenario.Parse(R"({"model": {"attributes": {"pens": [
+        {"color": "#000000"}, {"color": "#FF0000"}, {"color": "#00FF00"}, {"color": "#0000FF"}]}}})")
+                              .HasParseError();
     (void)bound;
+    check(parsed);
+
+    achost::HostModel host;
+    achost::loadModel(host, scenario);
+    check(SetImportedFuncAddrs(&host.table()) == NoError);
+    CommunicationAutomaton addOn(BoundCommunicationAutomaton().handlers());
+
     const AutomatonState choices[] = {END, FAIL, ASK, static_cast<AutomatonState>(1), IDDLE,
                                       static_cast<AutomatonState>(42)};
     const char* text = reinterpret_cast<const char*>(data);
@@ -60,21 +97,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const char* stop = static_cast<const char*>(std::memchr(text, 0xFF, static_cast<size_t>(end - text)));
         if (!stop) stop = end;
         handlers.next = text < stop ? choices[static_cast<uint8_t>(*text) % 6] : END;
-        char* reply = nullptr;
-        uint32_t length = 0;
-        automaton.processMessage(text, static_cast<size_t>(stop - text), &reply, &length);
-        check((reply == nullptr) == (length == 0));
-        if (reply) {
-            check(reply[length - 1] == '\0' && std::strlen(reply) + 1 == length);
-            check(startsWith(reply, "purejson|{\"command\":\"OK\"}") ||
-                  startsWith(reply, "purejson|{\"command\":\"FAILED\"}") ||
-                  startsWith(reply, "purejson|{\"command\":\"EXISTASK\",\"subtype\":\""));
-            rapidjson::Document parsed;
-            check(!parsed.Parse(reply + 9).HasParseError() && parsed.IsObject());
-            std::free(reply);
-        }
-        check(automaton.depth() >= 1 && automaton.topState() == IDDLE);
+        serve(automaton, text, static_cast<size_t>(stop - text));
+        serve(addOn, text, static_cast<size_t>(stop - text));
         text = stop + 1;
     }
+    SetImportedFuncAddrs(nullptr);
+    check(host.liveHandles() == 0 && host.livePointers() == 0);
     return 0;
 }
