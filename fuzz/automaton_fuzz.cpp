@@ -5,6 +5,10 @@
 // composition and apply handlers writing favourites from the installation's templates
 // into a temporary favourites folder. Checks that every message gets one well-formed
 // reply and that the stack stays usable.
+//
+// Each message also goes to an automaton with the ArchiCAD add-on's own handlers, which
+// work on a fresh simulated host per input (four pens, nothing else): every reply is
+// well-formed and the add-on leaves no host memory allocated.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -13,11 +17,15 @@
 #include <string>
 #include <system_error>
 
+#include "acapi/hosttable.h"
 #include "allplan/hoststate.h"
+#include "browserlink/browserlauncher.h"
 #include "browserlink/communicationautomaton.h"
 #include "browserlink/host.h"
 #include "handlers.h"
+#include "hostmodel.h"
 #include "platform/os.h"
+#include "scenario_parts.h"
 
 // The apply handler's Keeper (the entry file is not part of the fuzz target).
 Keeper& GlobalKeeper() {
@@ -79,7 +87,8 @@ private:
 // A favourites folder of this process, emptied now and then so that lookups stay quick.
 void prepareFavorites() {
     namespace fs = std::filesystem;
-    static const fs::path folder = fs::temp_directory_path() / ("vantrel-fuzz-favorites-" + std::to_string(platform::currentProcessId()));
+    static const fs::path folder =
+        fs::temp_directory_path() / ("vantrel-fuzz-favorites-" + std::to_string(platform::currentProcessId()));
     static unsigned runs = 0;
     if (runs == 0)
         std::atexit([] {
@@ -99,6 +108,24 @@ bool startsWith(const char* text, const char* prefix) {
     return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
 }
 
+// One message through an automaton, with the checks of every reply.
+void serve(CommunicationAutomaton& automaton, const char* text, size_t length) {
+    char* reply = nullptr;
+    uint32_t replyLength = 0;
+    automaton.processMessage(text, length, &reply, &replyLength);
+    check((reply == nullptr) == (replyLength == 0));
+    if (reply) {
+        check(reply[replyLength - 1] == '\0' && std::strlen(reply) + 1 == replyLength);
+        check(startsWith(reply, "purejson|{\"command\":\"OK\"}") ||
+              startsWith(reply, "purejson|{\"command\":\"FAILED\"}") ||
+              startsWith(reply, "purejson|{\"command\":\"EXISTASK\",\"subtype\":\""));
+        rapidjson::Document parsed;
+        check(!parsed.Parse(reply + 9).HasParseError() && parsed.IsObject());
+        std::free(reply);
+    }
+    check(automaton.depth() >= 1 && automaton.topState() == IDDLE);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -109,7 +136,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                          BindBrowserLinkHost({&sink, nullptr, nullptr, "ac-conf", 21}), true);
     static ChosenHandlers handlers;
     static CommunicationAutomaton automaton(handlers);
+    static rapidjson::Document scenario;
+    static bool parsed = !scenario.Parse(R"({"model": {"attributes": {"pens": [
+        {"color": "#000000"}, {"color": "#FF0000"}, {"color": "#00FF00"}, {"color": "#0000FF"}]}}})")
+                              .HasParseError();
     (void)bound;
+    check(parsed);
+
+    achost::HostModel host;
+    achost::loadModel(host, scenario);
+    check(SetImportedFuncAddrs(&host.table()) == NoError);
+    CommunicationAutomaton addOn(BoundCommunicationAutomaton().handlers());
+
     const AutomatonState choices[] = {kAllplanMaterial, END, FAIL, ASK, static_cast<AutomatonState>(1), IDDLE,
                                       static_cast<AutomatonState>(42)};
     const char* text = reinterpret_cast<const char*>(data);
@@ -118,21 +156,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const char* stop = static_cast<const char*>(std::memchr(text, 0xFF, static_cast<size_t>(end - text)));
         if (!stop) stop = end;
         handlers.next = text < stop ? choices[static_cast<uint8_t>(*text) % 7] : END;
-        char* reply = nullptr;
-        uint32_t length = 0;
-        automaton.processMessage(text, static_cast<size_t>(stop - text), &reply, &length);
-        check((reply == nullptr) == (length == 0));
-        if (reply) {
-            check(reply[length - 1] == '\0' && std::strlen(reply) + 1 == length);
-            check(startsWith(reply, "purejson|{\"command\":\"OK\"}") ||
-                  startsWith(reply, "purejson|{\"command\":\"FAILED\"}") ||
-                  startsWith(reply, "purejson|{\"command\":\"EXISTASK\",\"subtype\":\""));
-            rapidjson::Document parsed;
-            check(!parsed.Parse(reply + 9).HasParseError() && parsed.IsObject());
-            std::free(reply);
-        }
-        check(automaton.depth() >= 1 && automaton.topState() == IDDLE);
+        serve(automaton, text, static_cast<size_t>(stop - text));
+        serve(addOn, text, static_cast<size_t>(stop - text));
         text = stop + 1;
     }
+    SetImportedFuncAddrs(nullptr);
+    check(host.liveHandles() == 0 && host.livePointers() == 0);
     return 0;
 }
