@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "BuildVersion.h"
+#include "PageData.h"
 #include "Report.h"
 
 namespace {
@@ -88,18 +89,12 @@ const MessageKey kMessageKeys[] = {
      "ParseIFCParameters - Combustible"},
 };
 
-const rapidjson::Value* findMember(const rapidjson::Value& object, const char* name) {
-    if (!object.IsObject()) return nullptr;
-    const auto it = object.FindMember(name);
-    return it == object.MemberEnd() ? nullptr : &it->value;
-}
-
 // The value at the end of a path whose every step before the last is an object.
 const rapidjson::Value* findPath(const rapidjson::Value& data, const char* const* path) {
     const rapidjson::Value* at = &data;
     for (size_t i = 0; i < 4 && path[i] != nullptr; ++i) {
         if (!at->IsObject()) return nullptr;
-        at = findMember(*at, path[i]);
+        at = JsonMember(*at, path[i]);
         if (at == nullptr) return nullptr;
     }
     return at;
@@ -115,16 +110,10 @@ bool takes(Source source, const rapidjson::Value& v) {
     return false;
 }
 
-GS::UniString pageText(const rapidjson::Value& v) {
-    return ToUniString(GS::UniString(v.GetString(), v.GetStringLength(), CC_Default));
-}
-
-std::string bytes(const GS::UniString& text) { return text.ToCStr(CC_Default).Get(); }
-
 void take(Record& record, const MessageKey& key, const rapidjson::Value& v) {
     const Member& m = *key.target;
     switch (key.source) {
-        case Source::String: record.*m.text = pageText(v); break;
+        case Source::String: record.*m.text = HostText(v.GetString()); break;
         case Source::AnyNumber:
             record.*m.text = GS::UniString(DoubleToString(v.GetDouble()).c_str(), CC_Default);
             break;
@@ -145,7 +134,7 @@ void appendQuoted(std::string& out, const GS::UniString& text) {
 
 IfcPropertyRecord ParseIFCParameters(const rapidjson::Value& document) {
     Record record;
-    const rapidjson::Value* data = findMember(document, "data");
+    const rapidjson::Value* data = JsonMember(document, "data");
     if (data == nullptr || !data->IsObject()) return record;
     for (const MessageKey& key : kMessageKeys) {
         const rapidjson::Value* v = findPath(*data, key.path);
@@ -154,12 +143,12 @@ IfcPropertyRecord ParseIFCParameters(const rapidjson::Value& document) {
     WriteReport(" Nazev %s\n Short Description %s\n Desciption %s\n Article Number %s\n Vyrobce %s\n"
                 " Model Label %s\n Model Reference %s\n Acoustic Rating %s\n Combustible %d\n"
                 " Fire Rating %s\n Surface spread of flame  %s\n Thermal Transmittance %f\n",
-                bytes(record.Name).c_str(), bytes(record.ShortDescription).c_str(),
-                bytes(record.Description).c_str(), bytes(record.ArticleNumber).c_str(),
-                bytes(record.Manufacturer).c_str(), bytes(record.ModelLabel).c_str(),
-                bytes(record.ModelReference).c_str(), bytes(record.AcousticRating).c_str(),
-                record.Combustible ? 1 : 0, bytes(record.FireRating).c_str(),
-                bytes(record.SurfaceSpreadOfFlame).c_str(), record.ThermalTransmittance);
+                HostBytes(record.Name).c_str(), HostBytes(record.ShortDescription).c_str(),
+                HostBytes(record.Description).c_str(), HostBytes(record.ArticleNumber).c_str(),
+                HostBytes(record.Manufacturer).c_str(), HostBytes(record.ModelLabel).c_str(),
+                HostBytes(record.ModelReference).c_str(), HostBytes(record.AcousticRating).c_str(),
+                record.Combustible ? 1 : 0, HostBytes(record.FireRating).c_str(),
+                HostBytes(record.SurfaceSpreadOfFlame).c_str(), record.ThermalTransmittance);
     return record;
 }
 
@@ -171,7 +160,7 @@ std::string DoubleToString(double value) {
 }
 
 std::string UniStringToJsonText(const GS::UniString& text) {
-    const std::string in = bytes(text);
+    const std::string in = HostBytes(text);
     std::string out;
     out.reserve(in.size());
     for (const char c : in) {
@@ -239,8 +228,8 @@ void loadFromJson(IfcPropertyRecord& record, const rapidjson::Value& value) {
     bool valid = value.IsObject();
     for (const Member& m : kMembers) {
         if (!valid) break;
-        const rapidjson::Value* v = findMember(value, m.key);
-        const rapidjson::Value* flag = findMember(value, m.flagKey);
+        const rapidjson::Value* v = JsonMember(value, m.key);
+        const rapidjson::Value* flag = JsonMember(value, m.flagKey);
         valid = v != nullptr && flag != nullptr && flag->IsBool() &&
                 (m.kind == Kind::Text ? v->IsString() : m.kind == Kind::Truth ? v->IsBool() : v->IsNumber());
     }

@@ -30,6 +30,7 @@ GSErrCode tCallUndoableCommand(const GS::UniString& name, const std::function<GS
 GSErrCode tGetPreferences(Int32* version, GSSize* nByte, void* data) {
     if (version == nullptr || nByte == nullptr) return APIERR_BADPARS;
     HostModel& h = host();
+    if (h.fails("ACAPI_GetPreferences")) return APIERR_GENERAL;
     if (!h.hasPreferences) {
         *version = 0;
         *nByte = 0;

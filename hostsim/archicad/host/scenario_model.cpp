@@ -331,7 +331,9 @@ void setFailingCalls(HostModel& model, const Value& list) {
         const std::string call = words.substr(0, blank);
         const std::string type = blank == std::string::npos ? "" : words.substr(blank + 1);
         int typeNumber = HostModel::kAnyType;
-        bool known = call == "BMAllocateHandle" && type.empty();
+        bool known = false;
+        for (const char* name : {"BMAllocateHandle", "BMAllocatePtr", "ACAPI_GetPreferences"})
+            if (call == name && type.empty()) known = true;
         for (const char* name : kAttributeCalls)
             if (call == name) {
                 known = true;
