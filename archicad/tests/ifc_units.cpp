@@ -12,6 +12,7 @@
 #include "IfcRecordStore.h"
 #include "acapi/hosttable.h"
 #include "hostmodel.h"
+#include "scenario_parts.h"
 
 namespace {
 
@@ -345,6 +346,27 @@ TEST_F(IfcTest, UnusableBlocksAreReplacedByTheNewRecord) {
     }
     // The unreadable text reaches the debug output as it stands, "%d" included.
     EXPECT_NE(debug().find("[{\"Name\": 5%d\nnull"), std::string::npos) << debug();
+}
+
+TEST_F(IfcTest, BlockThatCannotBeReadIsLeftAsItIs) {
+    const std::string block = "[" + WriteIFCRecordJson(named("Stored #VTID1")) + "]" + std::string(1, '\0');
+    for (const char* calls : {R"(["ACAPI_GetPreferences"])", R"(["BMAllocatePtr"])"}) {
+        setPreferences(2, block);
+        rapidjson::Document list;
+        list.Parse(calls);
+        achost::setFailingCalls(model, list);
+        std::vector<IfcPropertyRecord> records{IfcPropertyRecord()};
+        EXPECT_FALSE(ReadCachedPreferences(records)) << calls;
+        EXPECT_TRUE(records.empty()) << calls;
+        StoreIFCRecordByVTID(named("New #VTID2"));
+        EXPECT_EQ(preferencesText(), block) << calls;
+        model.failingCalls.clear();
+        EXPECT_EQ(names(ReadCachedPreferences()), (std::vector<std::string>{"Stored #VTID1"})) << calls;
+    }
+    EXPECT_EQ(count("The IFC record is not stored: the stored records could not be read."), 2u);
+    EXPECT_EQ(count("The preferences could not be read, err=APIERR_GENERAL."), 2u);
+    EXPECT_EQ(count("No memory for the preferences of "), 2u);
+    EXPECT_EQ(model.livePointers(), 0u);
 }
 
 TEST_F(IfcTest, NoBlockGivesAnEmptyList) {
