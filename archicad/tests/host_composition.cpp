@@ -46,12 +46,13 @@ std::vector<std::string> strings(const Value& list) {
 
 // One library command whose page sends the messages; model and the failure switches are
 // JSON texts of the scenario format.
-PageRun run(const std::vector<std::string>& page, const char* model = "{}", const char* fail = nullptr) {
+PageRun run(const std::vector<std::string>& page, const char* model = "{}", const char* fail = nullptr,
+           const char* host = "{\"version\": 21, \"charCode\": \"utf-8\"}") {
     rapidjson::StringBuffer buffer;
     rapidjson::Writer<rapidjson::StringBuffer> w(buffer);
     w.StartObject();
     w.Key("host");
-    w.RawValue("{\"version\": 21, \"charCode\": \"utf-8\"}", 36, rapidjson::kObjectType);
+    w.RawValue(host, std::char_traits<char>::length(host), rapidjson::kObjectType);
     w.Key("install");
     w.RawValue("{\"configuration\": [\"ResourceNo = 32500\"]}", 41, rapidjson::kObjectType);
     w.Key("model");
@@ -243,6 +244,40 @@ TEST(Composition, StoredRecordOfTheSameNumberIsReplaced) {
     const PageRun r = run({composition("Nové #VTID41", "", "", ",\"popis\":\"nová\"")}, model.c_str());
     EXPECT_EQ(r.replies, (std::vector<std::string>{kOk}));
     EXPECT_EQ(r.preferences(), "[" + record("Nové #VTID41", "nová", kEmptyValues, kNoFlags) + "]");
+}
+
+TEST(Composition, QuestionAndStateKeepTheHostsCharacterCode) {
+    // The page's UTF-8 is read as Windows-1250 text; the question carries the name in that
+    // code and the state shows it as UTF-8 again.
+    const PageRun r = run({composition("Stěna", "", ""), composition("Stěna", "", "")}, "{}", nullptr,
+                          "{\"version\": 21, \"charCode\": \"windows-1250\"}");
+    ASSERT_EQ(r.replies.size(), 2u);
+    EXPECT_EQ(r.replies[0], kOk);
+    EXPECT_EQ(r.replies[1], ask("StÄ›na"));
+    EXPECT_STREQ(r.attributes("composites")[0]["name"].GetString(), "StÄ›na");
+}
+
+TEST(Composition, HostFailuresAnswerFailedAndKeepTheRecord) {
+    const struct {
+        const char* fail;
+        bool created;
+    } cases[] = {
+        {R"(["ACAPI_Attribute_CreateExt composite"])", false},
+        {R"(["ACAPI_Attribute_Get buildingMaterial"])", false},
+        {R"(["ACAPI_Attribute_Search composite"])", true},
+    };
+    for (const auto& c : cases) {
+        const PageRun r = run({composition("Strop #VTID7", layer("Beton", "Structure"), "250")}, kModel, c.fail);
+        EXPECT_EQ(r.replies, (std::vector<std::string>{kFailed})) << c.fail;
+        EXPECT_EQ(r.attributes("composites").Size(), c.created ? 1u : 0u) << c.fail;
+        EXPECT_EQ(r.preferences(), "[" + record("Strop #VTID7", "", kEmptyValues, kNoFlags) + "]") << c.fail;
+    }
+    // A block that cannot be read is not overwritten.
+    const PageRun kept = run({composition("Strop #VTID7", "", "")},
+                             R"({"preferences": {"version": 2, "text": "[]"}})", R"(["ACAPI_GetPreferences"])");
+    EXPECT_EQ(kept.replies, (std::vector<std::string>{kOk}));
+    EXPECT_EQ(kept.preferences(), "[]");
+    EXPECT_TRUE(kept.logged("The IFC record is not stored: the stored records could not be read."));
 }
 
 }  // namespace
