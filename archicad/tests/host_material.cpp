@@ -151,4 +151,73 @@ TEST(HostMaterial, HostFailuresAnswerFailed) {
     expectNoMemoryLeft(state);
 }
 
+const std::string kVectorFill =
+    R"({"subtype":0,"name":"Šrafa","flags":1,"bitPattern":"8142241818244281","hXSpac":0.5,"hYSpac":0.5,)"
+    R"("hAngle":45,"linNumb":1,"percent":0,"textureStatus":0,"textureXSize":0,"textureYSize":0,)"
+    R"("textureRotAng":0,"noLineParts":2,"lines":[{"lFreq":0.5,"lDir":0.785,"lOffsetLine":0,)"
+    R"("lOffsetX":0,"lOffsetY":0,"lPartNumb":2,"lPartOffs":0,"parts":[[0,0.25],[1,0.125]]}]})";
+
+const std::string kSymbolFill =
+    R"({"subtype":1,"name":"Kámen","flags":0,"bitPattern":"0","hXSpac":1,"hYSpac":1,"hAngle":0,)"
+    R"("linNumb":1,"hotNumb":1,"arcNumb":0,"filNumb":1,"percent":0,"textureStatus":0,"textureXSize":0,)"
+    R"("textureYSize":0,"textureRotAng":0,"hotspots":[{"x":0.5,"y":0.5}],)"
+    R"("lineItems":[{"begCX":0,"begCY":0,"endCX":1,"endCY":1}],"arcs":[],"noCoords":4,"noSubPolys":2,)"
+    R"("noPolyArcs":0,"fills":[{"nCoords":3,"nSubPolys":1,"nArcs":0,)"
+    R"("coords":[{"x":0,"y":0},{"x":1,"y":0},{"x":0,"y":1},{"x":0,"y":0}],)"
+    R"("subPolys":[{"SubPolys":0},{"SubPolys":4}],"subArcs":[]}],"C1X":0,"C1Y":0,"C2X":1,"C2Y":1})";
+
+// A material whose cut fill is the definition.
+std::string withFill(const char* name, const std::string& definition) {
+    return material(std::string(R"({"nazev":")") + name +
+                    R"(","plugin_data":{"ArchicadPattern":{"archicad_data":)" + definition + "}}}");
+}
+
+TEST(HostMaterial, FillsFromTheirDefinitionsReusedByNameOrRefused) {
+    const std::string longName = std::string(R"({"subtype":0,"name":")") + std::string(300, 'x') + "\"}";
+    const rapidjson::Document state = runScenario("{" + kHead + R"("steps": [
+      {"menu": 32500, "page": [)" + withFill("A", kVectorFill) + "," + withFill("B", kSymbolFill) + "," +
+                                                  withFill("C", R"({"name":"Šrafa","subtype":2})") + "," +
+                                                  withFill("D", R"({"name":"Plná","subtype":2,"flags":0})") + "," +
+                                                  withFill("E", longName) + R"(]}
+    ]})");
+    EXPECT_EQ(strings(state["commands"][0]["replies"]), (std::vector<std::string>(5, kOk)));
+
+    const rapidjson::Value& fills = state["attributes"]["fills"];
+    ASSERT_EQ(fills.Size(), 3u);
+    const rapidjson::Value* vector = attributeNamed(state, "fills", "Šrafa");
+    const rapidjson::Value* symbol = attributeNamed(state, "fills", "Kámen");
+    const rapidjson::Value* empty = attributeNamed(state, "fills", "Pozadí");
+    ASSERT_NE(vector, nullptr);
+    ASSERT_NE(symbol, nullptr);
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ((*vector)["subtype"].GetInt(), 0);
+    EXPECT_STREQ((*vector)["bitPattern"].GetString(), "8142241818244281");
+    EXPECT_DOUBLE_EQ((*vector)["hAngle"].GetDouble(), 0.7853981633974483);
+    ASSERT_EQ((*vector)["lines"].Size(), 1u);
+    EXPECT_EQ((*vector)["lines"][0]["lPartNumb"].GetInt(), 2);
+    EXPECT_EQ((*vector)["partLengths"].Size(), 2u);
+    EXPECT_EQ((*vector)["partLengths"][1].GetDouble(), 0.125);
+    EXPECT_EQ((*symbol)["subtype"].GetInt(), 1);
+    EXPECT_EQ((*symbol)["hotspots"].Size(), 1u);
+    EXPECT_EQ((*symbol)["lineItems"].Size(), 1u);
+    EXPECT_EQ((*symbol)["solidFills"].Size(), 1u);
+    EXPECT_EQ((*symbol)["coords"].Size(), 4u);
+    EXPECT_EQ((*symbol)["subPolys"].Size(), 2u);
+    EXPECT_EQ((*symbol)["c2"][1].GetDouble(), 1);
+
+    const char* const names[] = {"A", "B", "C", "D", "E"};
+    const rapidjson::Value* const expectedFill[] = {vector, symbol, vector, empty, empty};
+    for (int i = 0; i < 5; ++i) {
+        const rapidjson::Value* bm = attributeNamed(state, "buildingMaterials", names[i]);
+        ASSERT_NE(bm, nullptr) << names[i];
+        EXPECT_EQ((*bm)["cutFill"].GetInt(), (*expectedFill[i])["index"].GetInt()) << names[i];
+    }
+    const std::vector<std::string> lines = strings(state["debugLines"]);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "In condition of AC fill"), 5);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Fill_Vector"), 1);  // C reuses the fill
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "FillSymbol"), 1);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "FillSolid"), 1);
+    expectNoMemoryLeft(state);
+}
+
 }  // namespace
