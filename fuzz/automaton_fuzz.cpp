@@ -1,10 +1,12 @@
 // Feeds arbitrary pipe messages, and sequences of them, to the automaton. The input is
 // split into messages at each 0xFF byte; the first byte of each message chooses what
-// the host handlers answer for it, or that the ArchiCAD add-on's own material and
-// composition handlers serve it against a fresh simulated host. An input that starts with
-// 0xFE holds, up to the next 0xFE, the add-on's preference block. Checks that every
-// message gets one well-formed reply, that the stack stays usable, that the add-on gives
-// back the host memory it takes, and that what it stores is a JSON array.
+// the host handlers answer for it: the Allplan material handler with its scratch record
+// (the choice of "p", the first byte of every real message), the ArchiCAD add-on's own
+// material and composition handlers against a fresh simulated host (the choice of "w"), or
+// a fixed result. An input that starts with 0xFE holds, up to the next 0xFE, the ArchiCAD
+// add-on's preference block. Checks that every message gets one well-formed reply, that
+// the stack stays usable, that the add-on gives back the host memory it takes, and that
+// what it stores is a JSON array.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -17,26 +19,50 @@
 #include "acapi/hosttable.h"
 #include "browserlink/communicationautomaton.h"
 #include "browserlink/host.h"
+#include "handlers.h"
 #include "hostmodel.h"
+#include "platform/os.h"
+
+// The handlers reach the process-wide Keeper only through an apply, which is not run here.
+Keeper& GlobalKeeper() {
+    static Keeper keeper;
+    return keeper;
+}
 
 namespace {
+
+void check(bool condition) {
+    if (!condition) std::abort();
+}
+
+// Stand for the Allplan material handler and the ArchiCAD handlers among the choices.
+constexpr AutomatonState kAllplanMaterial = static_cast<AutomatonState>(100);
+constexpr AutomatonState kArchicad = static_cast<AutomatonState>(101);
 
 class ChosenHandlers final : public HostHandlers {
 public:
     AutomatonState next = END;
-    bool archicad = false;  // the add-on's handlers serve the message
     AutomatonState onComposition(CommunicationAutomaton& automaton, rapidjson::Document& document) override {
-        if (!archicad) return next;
+        if (next != kArchicad) return chosen();
         Int16 scratch = 0;
         return ::onComposition(automaton, document, scratch);
     }
-    AutomatonState onApply(CommunicationAutomaton&, rapidjson::Document&) override { return next; }
+    AutomatonState onApply(CommunicationAutomaton&, rapidjson::Document&) override { return chosen(); }
     AutomatonState parseMaterial(CommunicationAutomaton& automaton, rapidjson::Document& document,
                                  std::string& reply) override {
-        if (archicad) return ::parseMaterial(automaton, document, reply);
+        if (next == kArchicad) return ::parseMaterial(automaton, document, reply);
+        if (next == kAllplanMaterial) {
+            const AutomatonState state = allplan.parseMaterial(automaton, document, reply);
+            check(state == END || state == FAIL);
+            return state;
+        }
         reply = "scratch";
         return next;
     }
+
+private:
+    AutomatonState chosen() const { return next == kAllplanMaterial || next == kArchicad ? END : next; }
+    AllplanHandlers allplan;
 };
 
 // Takes every line, so that the formatting of the log lines runs too.
@@ -55,10 +81,6 @@ bool startsWith(const char* text, const char* prefix) {
     return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
 }
 
-void check(bool condition) {
-    if (!condition) std::abort();
-}
-
 void addAttribute(achost::HostModel& model, API_AttrTypeID type, const char* name) {
     std::vector<achost::HostAttribute>& list = model.attributes[type];
     achost::HostAttribute a;
@@ -69,8 +91,8 @@ void addAttribute(achost::HostModel& model, API_AttrTypeID type, const char* nam
     list.push_back(a);
 }
 
-// A small project: pens, a fill, a surface, a building material and a composite whose
-// names the page may send.
+// A small ArchiCAD project: pens, a fill, a surface, a building material and a composite
+// whose names the page may send.
 void fillModel(achost::HostModel& model) {
     const API_RGBColor colors[] = {{0, 0, 0}, {1, 0, 0}, {0.5, 0.5, 0.5}};
     for (const API_RGBColor& c : colors) {
@@ -100,12 +122,14 @@ void checkStoredBlock(const achost::HostModel& model, const std::vector<char>& b
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static DiscardingSink sink;
-    static bool bound = (BindBrowserLinkHost({&sink, nullptr, nullptr, "ac-conf", 21}), true);
+    // The Allplan log lines are formatted but dropped: their folder does not exist.
+    static bool bound = (platform::setEnvironmentVariable("TMPDIR", "/nonexistent/vantrel-fuzz/"),
+                         BindBrowserLinkHost({&sink, nullptr, nullptr, "ac-conf", 21}), true);
     static ChosenHandlers handlers;
     static CommunicationAutomaton automaton(handlers);
     (void)bound;
-    const AutomatonState choices[] = {END, FAIL, ASK, static_cast<AutomatonState>(1), IDDLE,
-                                      static_cast<AutomatonState>(42)};
+    const AutomatonState choices[] = {kAllplanMaterial, END, FAIL, ASK, static_cast<AutomatonState>(1), IDDLE,
+                                      static_cast<AutomatonState>(42), kArchicad};
     const char* text = reinterpret_cast<const char*>(data);
     const char* end = text + size;
 
@@ -125,9 +149,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     while (text < end) {
         const char* stop = static_cast<const char*>(std::memchr(text, 0xFF, static_cast<size_t>(end - text)));
         if (!stop) stop = end;
-        const unsigned choice = text < stop ? static_cast<uint8_t>(*text) % 8 : 0;
-        handlers.archicad = choice >= 6;
-        handlers.next = choice < 6 ? choices[choice] : END;
+        handlers.next = text < stop ? choices[static_cast<uint8_t>(*text) % 8] : END;
         char* reply = nullptr;
         uint32_t length = 0;
         automaton.processMessage(text, static_cast<size_t>(stop - text), &reply, &length);

@@ -185,7 +185,7 @@ TEST(AllplanHandlers, ScratchObjectsOfEachStep) {
     rapidjson::Document document;
     document.Parse("{\"data\":{\"nazev\":\"x\"}}");
     std::string reply;
-    EXPECT_EQ(handlers.parseMaterial(automaton, document, reply), FAIL);
+    EXPECT_EQ(handlers.parseMaterial(automaton, document, reply), END);
     EXPECT_EQ(handlers.onComposition(automaton, document), FAIL);
     // The insert's scratch Keeper brackets the step.
     EXPECT_EQ(temp.count("[message] keeper constructor"), 1u);

@@ -214,7 +214,7 @@ void writeFavorites(JsonWriter& out, const fs::path& folder) {
         const std::string bytes = readFile(file);
         out.StartObject();
         out.Key("name");
-        const std::string name = toUtf8(file.filename().wstring());
+        const std::string name = file.filename().u8string();
         out.String(name.c_str(), static_cast<rapidjson::SizeType>(name.size()));
         out.Key("size");
         out.Uint64(bytes.size());
@@ -301,8 +301,9 @@ bool runScenario(const std::string& scenarioJson, const ScenarioOptions& options
     const Value empty(rapidjson::kObjectType);
     const Value& model = scenario.HasMember("model") ? scenario["model"] : empty;
     if (model.IsObject() && model.HasMember("favoriteFolder") && model["favoriteFolder"].IsString())
-        favorites = fs::path(fromUtf8(model["favoriteFolder"].GetString()));
-    std::wstring favoritePath = favorites.wstring();
+        favorites = fs::u8path(model["favoriteFolder"].GetString());
+    // The host's wide texts hold UTF-16 units on every platform.
+    std::wstring favoritePath = fromUtf8(favorites.u8string());
     if (favoritePath.empty() || (favoritePath.back() != L'/' && favoritePath.back() != L'\\'))
         favoritePath += static_cast<wchar_t>(platform::folderSeparator());
     State().favoriteProjectPath = favoritePath;

@@ -51,8 +51,16 @@ bool CNOI_RuntimeClass::IsDerivedFrom(const CNOI_RuntimeClass* other) const {
     return false;
 }
 
-CNOI_Object::CNOI_Object() = default;
-CNOI_Object::~CNOI_Object() = default;
+namespace {
+std::atomic<long> liveObjects{0};
+}  // namespace
+
+CNOI_Object::CNOI_Object() { liveObjects.fetch_add(1, std::memory_order_relaxed); }
+CNOI_Object::~CNOI_Object() { liveObjects.fetch_sub(1, std::memory_order_relaxed); }
+
+namespace allplanhost {
+long LiveObjectCount() { return liveObjects.load(); }
+}  // namespace allplanhost
 
 const CNOI_RuntimeClass* CNOI_Object::ExtractRuntimeClass() {
     static const CNOI_RuntimeClass runtimeClass{L"CNOI_Object", nullptr};

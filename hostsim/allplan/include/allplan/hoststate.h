@@ -60,6 +60,8 @@ struct HostState {
 ALLPLANHOST_API HostState& State();
 // Empties the model and the records (the interactor input stays).
 ALLPLANHOST_API void ResetState();
+// The host objects (model objects, styles, attributes, ...) alive at this moment.
+ALLPLANHOST_API long LiveObjectCount();
 // Raises the host's error when the operation is switched to fail.
 ALLPLANHOST_API void MayFail(const char* operation);
 
