@@ -216,7 +216,8 @@ API_ElemTypeID typeFromValue(const Value* v) {
     } kTypes[] = {{"wall", API_WallID},     {"column", API_ColumnID}, {"beam", API_BeamID},
                   {"object", API_ObjectID}, {"slab", API_SlabID},     {"roof", API_RoofID},
                   {"mesh", API_MeshID},     {"label", API_LabelID},   {"zone", API_ZoneID},
-                  {"section", API_SectElemID}, {"shell", API_ShellID}};
+                  {"section", API_SectElemID}, {"shell", API_ShellID},
+                  {"drawing", API_DrawingID}};
     if (v->IsString())
         for (const auto& t : kTypes)
             if (std::strcmp(v->GetString(), t.name) == 0) return t.type;
@@ -331,15 +332,15 @@ void setFailingCalls(HostModel& model, const Value& list) {
         const std::string call = words.substr(0, blank);
         const std::string type = blank == std::string::npos ? "" : words.substr(blank + 1);
         int typeNumber = HostModel::kAnyType;
-        bool known = false;
-        for (const char* name : {"BMAllocateHandle", "BMAllocatePtr", "ACAPI_GetPreferences"})
-            if (call == name && type.empty()) known = true;
+        bool known = (call == "BMAllocateHandle" || call == "BMAllocatePtr" || libraryCallCanFail(call) ||
+                      fileCallCanFail(call) || serviceCallCanFail(call)) &&
+                     type.empty();
         for (const char* name : kAttributeCalls)
             if (call == name) {
                 known = true;
                 if (!type.empty()) typeNumber = attributeTypeOf(type);
             }
-        if (call == "ACAPI_Element_GetElemList") {
+        if (call == "ACAPI_Element_GetElemList" || elementCallCanFail(call)) {
             known = true;
             if (!type.empty()) {
                 const Value word(type.c_str(), static_cast<rapidjson::SizeType>(type.size()));

@@ -9,6 +9,7 @@
 
 #include "charset/charset.h"
 #include "scenario_parts.h"
+#include "state_library.h"
 
 namespace achost {
 namespace {
@@ -286,6 +287,7 @@ void writeElement(Writer& w, const HostElement& e) {
             break;
         default: break;
     }
+    writeElementContent(w, e);
     putInt(w, "changes", e.changes);
     if (e.unreadable) {
         putBool(w, "unreadable", true);
@@ -439,6 +441,8 @@ std::string writeState(const HostModel& model, const AddOnRecord& addOn,
     w.StartArray();
     for (const API_Guid& g : model.selection) writeString(w, APIGuidToString(g));
     w.EndArray();
+
+    writeLibraryState(w, model);
 
     writeKey(w, "undoSteps");
     w.StartArray();
