@@ -10,13 +10,12 @@
 #include "Report.h"
 #include "ZunPlugin.h"
 
-namespace {
-
-// A guid as text, without its braces.
 std::string GuidText(const API_Guid& guid) {
     const std::string text = APIGuidToString(guid);
     return text.size() > 2 && text.front() == '{' ? text.substr(1, text.size() - 2) : text;
 }
+
+namespace {
 
 void RunTool(Int32 item) {
     switch (item) {

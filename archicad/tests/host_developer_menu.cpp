@@ -86,6 +86,12 @@ std::vector<std::string> section(const std::vector<std::string>& lines, const st
     return out;
 }
 
+// A state guid "{...}" without its braces.
+std::string bare(const rapidjson::Value& guid) {
+    const std::string text(guid.GetString(), guid.GetStringLength());
+    return text.size() > 2 ? text.substr(1, text.size() - 2) : text;
+}
+
 class DeveloperMenu : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -208,8 +214,9 @@ TEST_F(DeveloperMenu, LoadProjectMakesNumberedDetailDatabasesAndTheDrawing) {
     EXPECT_TRUE(databases[3]["current"].GetBool());
     const std::vector<std::string> load = section(*lines, "Menu 32397 -> 5", 0);
     ASSERT_EQ(load.size(), 4u) << *text;
-    EXPECT_EQ(load[0].rfind("DatabaseControl :: The ID of the new detail database is \"{", 0), 0u);
-    EXPECT_EQ(load[1].rfind("DatabaseControl :: Current detail database is \"{", 0), 0u);
+    // The id as text is the guid without braces, as in the attribute and selection lists.
+    EXPECT_EQ(load[0], "DatabaseControl :: The ID of the new detail database is \"" + bare(databases[1]["guid"]) + "\"");
+    EXPECT_EQ(load[1], "DatabaseControl :: Current detail database is \"" + bare(databases[1]["guid"]) + "\"");
     EXPECT_EQ(load[2], "Number of labels in active db=0");  // the floor plan's labels stay there
     EXPECT_EQ(load[3].rfind("Drawing data ", 0), 0u);
 
@@ -246,7 +253,7 @@ TEST_F(DeveloperMenu, LoadProjectWithoutDatabaseOrRecordingGoesOnAndSaysSo) {
     const std::vector<std::string> load = section(*lines, "Menu 32397 -> 5", 3);
     ASSERT_EQ(load.size(), 4u) << *text;
     EXPECT_EQ(load[0], "Error in APIDo_ChangeWindowID: APIERR_BADWINDOW");
-    EXPECT_EQ(load[1].rfind("DatabaseControl :: Current detail database is \"{", 0), 0u);
+    EXPECT_EQ(load[1], "DatabaseControl :: Current detail database is \"" + bare((*state)["databases"][3]["guid"]) + "\"");
     EXPECT_EQ(load[2], "Number of labels in active db=0");
     EXPECT_EQ(load[3], "No drawing data.");
     EXPECT_EQ((*state)["databases"].Size(), 4u);
