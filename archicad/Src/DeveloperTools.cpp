@@ -80,6 +80,11 @@ void ListAttributes() {
             } else {
                 WriteReport("  [%3d]   err:%d", static_cast<int>(index), static_cast<int>(err));
             }
+            // A surface's texture file is the caller's to release.
+            if (type == API_MaterialID) {
+                delete attribute.material.textureFile;
+                attribute.material.textureFile = nullptr;
+            }
         }
     }
     WriteReport_End(err);

@@ -23,7 +23,8 @@ const char* const kScenario = R"({
   },
   "model": {
     "attributes": {"pens": [{"name": "Black"}, {"name": "Gone", "deleted": true}],
-                   "fills": [{"name": "Hatch", "subtype": 2}]},
+                   "fills": [{"name": "Hatch", "subtype": 2}],
+                   "surfaces": [{"name": "Brick", "texture": "brick.jpg"}]},
     "elements": [{"guid": "{00000001-0000-4000-8000-000000000001}", "type": "wall"},
                  {"type": "label"}, {"type": "label"}]
   },
@@ -161,6 +162,10 @@ TEST_F(DeveloperMenu, AttributeListCountsEveryTypeAndMarksDeletedOnes) {
     EXPECT_EQ(list[5], "  [  2]   DEL");
     EXPECT_EQ(list[6], "Layer: 0");
     EXPECT_EQ(count(list, "Mark-Up Style: 0"), 1u);
+    // The textured surface's texture file is released (the leak check of the run sees it).
+    const auto surface = std::find(list.begin(), list.end(), "Surface: 1");
+    ASSERT_NE(surface, list.end());
+    EXPECT_EQ(surface[1].substr(surface[1].size() - 10), "}  \"Brick\"");
     EXPECT_EQ(list[list.size() - 2], "");
     EXPECT_EQ(list.back(), "OK");
 }
