@@ -124,7 +124,9 @@ TEST(GdlNames, OnlyNamesThatStayOneEntryOfTheFolderAreUsable) {
                  {"", false},         {".", false},           {"..", false},  {"chair.", false},
                  {"chair ", false},   {"a\x01" "b", false},   {"a\x7f", false}, {"CON", false},
                  {"con.gsm", false},  {"Nul .txt", false},    {"LPT1", false}, {"com9.gsm", false},
-                 {"a:b", false},      {"a/b", false},         {"a\\b", false}, {"a|b", false}};
+                 {"a:b", false},      {"a/b", false},         {"a\\b", false}, {"a|b", false},
+                 {"COM\xC2\xB9", false}, {"lpt\xC2\xB3.gsm", false}, {"Com\xC2\xB2 .txt", false},
+                 {"COM\xC2\xB0", true}, {"LPT\xC2\xB9x", true}};
     for (const auto& c : cases) EXPECT_EQ(IsUsableLibPartName(c.name), c.usable) << '"' << c.name << '"';
 }
 
