@@ -244,6 +244,11 @@ TEST_F(DeveloperMenu, LoadProjectMakesNumberedDetailDatabasesAndTheDrawing) {
     }
     EXPECT_EQ(objects, 3u);  // the last one without the recorded drawing
     EXPECT_EQ(drawings, 2u);
+    // Four object commands and two drawing commands (at least), each under the apply's undo name.
+    const auto& undo = (*state)["undoSteps"];
+    ASSERT_GE(undo.Size(), 6u) << *text;
+    for (const auto& step : undo.GetArray())
+        EXPECT_EQ(std::string(step["name"].GetString()), "Aplikovat na výběr");
 }
 
 TEST_F(DeveloperMenu, LoadProjectWithoutThePartMakesNoObject) {
