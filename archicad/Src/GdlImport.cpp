@@ -13,7 +13,11 @@ constexpr int kLastNumberedName = 19;
 
 GS::UniString Utf8Text(const std::string& text) { return GS::UniString(text.c_str(), text.size(), CC_UTF8); }
 
-std::string Utf8Of(const GS::UniString& text) { return text.ToCStr(CC_UTF8).Get(); }
+// Every byte, a NUL included.
+std::string Utf8Of(const GS::UniString& text) {
+    const GS::UniString::CStr bytes = text.ToCStr(CC_UTF8);
+    return std::string(bytes.Get(), bytes.GetLength());
+}
 
 // The text after the last dot; has tells whether there is a dot.
 std::string ExtensionOf(const std::string& name, bool* has = nullptr) {

@@ -171,6 +171,18 @@ TEST(GdlValidation, FirstFailingTestGivesItsReason) {
     }
 }
 
+TEST_F(GdlTest, ControlCharactersInThePathsLastPartAreRefusedNotCut) {
+    writeFile("parts/chair", R"({"parameters": []})");
+    const std::string json = R"({"path": ")" + (work / "parts").generic_string() + R"(/chair\u0000.gsm", "directory": "d"})";
+    rapidjson::Document d;
+    d.Parse(json.c_str(), json.size());
+    ASSERT_TRUE(d.IsObject()) << json;
+    EXPECT_EQ(ImportObjectFromJson(d), 0);
+    EXPECT_TRUE(logged("Invalid JSON for import object!\nGDL: 'path' ends in no usable file name.")) << model.debugText();
+    EXPECT_FALSE(fs::exists(work / "special" / "13" / "d" / "chair"));
+    EXPECT_TRUE(model.library.parts.empty());
+}
+
 // ---- changes -----------------------------------------------------------------------------------
 
 TEST(GdlChanges, StringIsCutTo255BytesAndNumbersTakeTruthValues) {
