@@ -357,11 +357,29 @@ INSTANTIATE_TEST_SUITE_P(
                     "The fill definition does not fit: a solid fill's counts go beyond the totals."},
         RefusalCase{"CountsBeyondTheirTotal", kSymbol, "/fills/1/nCoords", "3",
                     "The fill definition does not fit: a solid fill's counts go beyond the totals."},
+        // A solid fill without its item stays cleared: the host reads one coordinate and one end of it.
+        RefusalCase{"ClearedSolidFillBeyondTheTotals", kSymbol, "/filNumb", "3",
+                    "The fill definition does not fit: a solid fill's counts go beyond the totals."},
         RefusalCase{"NegativeSolidCount", kSymbol, "/fills/1/nSubPolys", "-1",
                     "The fill definition does not fit: a negative count."},
         RefusalCase{"HugeTotal", kSymbol, "/noCoords", "4294967295",
                     "The fill definition does not fit: \"noCoords\"."}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return info.param.name; });
+
+TEST_F(FillTest, SolidFillsBeyondTheItemsAreClearedWithinTheTotals) {
+    Document d;
+    d.Parse(kSymbol);
+    d["filNumb"].SetInt(3);
+    d["noCoords"].SetUint(9);
+    d["noSubPolys"].SetUint(5);
+    ASSERT_TRUE(create(d)) << debug();
+    const auto solids = block<API_SFill_SolidFill>(fills()[0], 5);
+    ASSERT_EQ(solids.size(), 3u);
+    EXPECT_EQ((std::vector<Int32>{solids[2].nCoords, solids[2].nSubPolys, solids[2].nArcs}),
+              (std::vector<Int32>{0, 0, 0}));
+    EXPECT_EQ(block<API_Coord>(fills()[0], 6).size(), 9u);
+    EXPECT_EQ(model.liveHandles(), 0u);
+}
 
 TEST_F(FillTest, ABlockTheHostCannotGiveRefusesTheDefinition) {
     failing(R"(["BMAllocateHandle"])");
