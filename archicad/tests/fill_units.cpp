@@ -515,6 +515,25 @@ TEST(FillFile, IsASettingWithItsDefault) {
     platform::setEnvironmentVariable("VANTREL_FILL_DUMP", saved);
 }
 
+TEST_F(FillFileTest, PartLengthsJsonCannotHoldAreWrittenAsNumbers) {
+    ASSERT_TRUE(create(kVector));
+    std::vector<char>& parts = fills()[0].blocks[1];
+    const double lengths[] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                              -std::numeric_limits<double>::infinity(), 0.125};
+    ASSERT_EQ(parts.size(), sizeof lengths);
+    std::memcpy(parts.data(), lengths, sizeof lengths);
+    std::ostringstream out;
+    WriteFillsJson(out);
+    Document dump;
+    dump.Parse(out.str().c_str());
+    ASSERT_TRUE(dump.IsArray()) << out.str();
+    const rapidjson::Value& line = dump[0]["lines"][0]["parts"];
+    EXPECT_EQ(line[0][1].GetDouble(), 0);
+    EXPECT_EQ(line[1][1].GetDouble(), 1.79769e+308);
+    EXPECT_EQ(dump[0]["lines"][1]["parts"][0][1].GetDouble(), -1.79769e+308);
+    EXPECT_EQ(dump[0]["lines"][1]["parts"][1][1].GetDouble(), 0.125);
+}
+
 TEST_F(FillFileTest, AnUnreadableFirstFillLeavesNoSeparator) {
     load(R"({"fills": [{"name": "A", "deleted": true}, {"name": "B", "subtype": 3}, {"name": "C", "subtype": 3}]})");
     std::ostringstream out;
