@@ -362,3 +362,11 @@ TEST_F(ApplyFixture, ClassNameInAnotherCaseRunsNothing) {
     EXPECT_EQ(allplanhost::State().transactionsStarted, 0);
     EXPECT_FALSE(kept.wall->executed);
 }
+
+// A cancel puts the selection base into its cancel state and lets the host end the function.
+TEST_F(ConsumerFixture, CancelSetsTheCancelState) {
+    CObjectSelectConsumer consumer{Keeper()};
+    EXPECT_EQ(consumer.m_eState, CObjectSelect::eSelectRunning);
+    EXPECT_FALSE(consumer.OnCancelFunction(0));
+    EXPECT_EQ(consumer.m_eState, consumer.m_eCancelState);
+}
