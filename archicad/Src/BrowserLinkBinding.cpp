@@ -4,6 +4,8 @@
 #include <memory>
 
 #include "BuildVersion.h"
+#include "CompositionHandler.h"
+#include "MaterialHandler.h"
 #include "Report.h"
 #include "ZunPlugin.h"
 #include "browserlink/browserlauncher.h"
@@ -64,18 +66,17 @@ public:
     void release(char* buffer) override { BMKillPtr(&buffer); }
 };
 
-// The ArchiCAD handler set; the handlers of the page's requests answer FAIL until
-// they are built.
+// The ArchiCAD handler set; apply answers FAIL until it is built.
 class ArchicadHandlers : public HostHandlers {
 public:
-    AutomatonState onComposition(CommunicationAutomaton&, rapidjson::Document&) override {
-        return FAIL;
+    AutomatonState onComposition(CommunicationAutomaton& automaton, rapidjson::Document& document) override {
+        Int16 compositeIndex = 0;  // the automaton does not read it
+        return ::onComposition(automaton, document, compositeIndex);
     }
     AutomatonState onApply(CommunicationAutomaton&, rapidjson::Document&) override { return FAIL; }
-    AutomatonState parseMaterial(CommunicationAutomaton&, rapidjson::Document&,
+    AutomatonState parseMaterial(CommunicationAutomaton& automaton, rapidjson::Document& document,
                                  std::string& reply) override {
-        reply.clear();
-        return FAIL;
+        return ::parseMaterial(automaton, document, reply);
     }
     std::string questionName(const char* bytes, size_t length) override {
         const GS::UniString name = ToUniString(GS::UniString(bytes, length, CC_Default));

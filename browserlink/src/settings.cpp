@@ -8,9 +8,11 @@ namespace {
 #ifdef _WIN32
 const char* const kDefaultInstallFolder = "C:\\Program Files\\VANTREL BIM Plugin\\";
 const char* const kBrowserProgram = "lumiview.exe";
+const char* const kDefaultFillDump = "C:\\DumpFills.json";
 #else
 const char* const kDefaultInstallFolder = "/opt/vantrel-bim-plugin/";
 const char* const kBrowserProgram = "lumiview";
+const char* const kDefaultFillDump = "/tmp/DumpFills.json";
 #endif
 const char* const kDefaultStartAddress = "https://bim.vantrel.cz";
 const char* const kDefaultWebTools[7] = {
@@ -48,3 +50,4 @@ std::string WebToolAddress(int page) {
 
 std::string BrowserProgramName() { return kBrowserProgram; }
 std::string BrowserProgramPath() { return InstallPath(kBrowserProgram); }
+std::string FillDumpPath() { return setting("VANTREL_FILL_DUMP", kDefaultFillDump); }

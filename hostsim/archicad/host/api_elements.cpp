@@ -56,7 +56,7 @@ GSErrCode tElementGetElemList(API_ElemTypeID type, std::vector<API_Guid>* list,
                               API_ElemFilterFlags, API_ElemVariationID, const API_Guid&) {
     if (list == nullptr) return APIERR_BADPARS;
     list->clear();
-    if (host().failingElementLists.count(type) != 0) return APIERR_GENERAL;
+    if (host().fails("ACAPI_Element_GetElemList", type)) return APIERR_GENERAL;
     for (const HostElement& e : host().elements)
         if (!e.deleted && e.record.header.typeID == type) list->push_back(e.record.header.guid);
     return NoError;

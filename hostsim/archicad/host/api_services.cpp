@@ -30,6 +30,7 @@ GSErrCode tCallUndoableCommand(const GS::UniString& name, const std::function<GS
 GSErrCode tGetPreferences(Int32* version, GSSize* nByte, void* data) {
     if (version == nullptr || nByte == nullptr) return APIERR_BADPARS;
     HostModel& h = host();
+    if (h.fails("ACAPI_GetPreferences")) return APIERR_GENERAL;
     if (!h.hasPreferences) {
         *version = 0;
         *nByte = 0;
@@ -120,11 +121,15 @@ GSErrCode tDatabase(API_DatabaseID code, void* par1, void* par2, void*) {
 
 GSErrCode tGoodies(API_GoodiesID code, void* par1, void* par2, void*, void*) {
     switch (code) {
-        case APIAny_UI2ElemPriorityID:
+        case APIAny_UI2ElemPriorityID: {
             if (par1 == nullptr || par2 == nullptr) return APIERR_BADPARS;
-            // The dialog's priorities 0 to 16 are the even element priorities 0 to 32.
-            *static_cast<Int32*>(par2) = *static_cast<const Int32*>(par1) * 2;
+            // The dialog's priorities 0 to 16 are the even element priorities 0 to 32;
+            // another priority is refused and the output stays as it was.
+            const Int32 priority = *static_cast<const Int32*>(par1);
+            if (priority < 0 || priority > 16) return APIERR_BADPARS;
+            *static_cast<Int32*>(par2) = priority * 2;
             return NoError;
+        }
         case APIAny_Elem2UIPriorityID:
             if (par1 == nullptr || par2 == nullptr) return APIERR_BADPARS;
             *static_cast<Int32*>(par2) = *static_cast<const Int32*>(par1) / 2;

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "acapi/hosttable.h"
@@ -20,6 +21,7 @@ struct HostAttribute {
     std::string name;        // UTF-8
     bool deleted = false;
     std::u16string bmId, bmManufacturer, bmDescription;  // building materials
+    std::u16string textureName;                          // fills (image fills)
     std::array<std::vector<char>, kDefBlockCount> blocks;  // definition handles' bytes
 };
 
@@ -99,7 +101,11 @@ public:
     std::map<int, std::vector<HostAttribute>> attributes;  // by type; index = position + 1
     std::vector<HostElement> elements;
     std::vector<API_Guid> selection;
-    std::set<int> failingElementLists;  // element types whose list request fails
+    // Failure switches: a host call, by its API name, for one attribute or element type
+    // (or for every type: kAnyType) fails while its switch is on.
+    static constexpr int kAnyType = -1;
+    std::set<std::pair<std::string, int>> failingCalls;
+    bool fails(const std::string& call, int type = kAnyType) const;
     bool recordingDrawing = false;
     std::vector<HostDatabase> databases;  // databases[0] is the floor plan
     API_Guid currentDatabase{};
@@ -120,7 +126,9 @@ public:
     void appendDebug(const char* text);
     std::string debugText() const;
 
-    // memory manager
+    // memory manager; a block that cannot be served (above kLargestBlock, or no memory)
+    // is answered with nullptr
+    static constexpr GSSize kLargestBlock = GSSize(1) << 30;
     GSHandle allocateHandle(GSSize size, bool clear);
     GSHandle reallocHandle(GSHandle handle, GSSize size);
     GSSize handleSize(GSConstHandle handle) const;

@@ -205,8 +205,10 @@ void runSteps(HostModel& model, const Value& root, const fs::path& temp,
             HostElement* e = model.element(guidOf(text(step, "deleteElement")));
             if (e == nullptr) fail("no element to delete");
             e->deleted = true;
+        } else if (const Value* failing = array(step, "fail")) {
+            setFailingCalls(model, *failing);
         } else {
-            fail("step " + std::to_string(number) + " is none of menu, select, deleteElement");
+            fail("step " + std::to_string(number) + " is none of menu, select, deleteElement, fail");
         }
     }
 }

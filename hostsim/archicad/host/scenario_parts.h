@@ -34,6 +34,8 @@ struct CommandRecord {
 
 // Reads the scenario's "model" into the host model.
 void loadModel(HostModel& model, const rapidjson::Value& root);
+// The failure switches of a "fail" step: ["NAME" or "NAME TYPE", ...] replaces the set.
+void setFailingCalls(HostModel& model, const rapidjson::Value& list);
 
 // The whole host state as JSON.
 std::string writeState(const HostModel& model, const AddOnRecord& addOn,
