@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "ApplyOnSelection.h"
 #include "CompositionHandler.h"
 #include "MaterialHandler.h"
 #include "acapi/hosttable.h"
@@ -46,7 +47,9 @@ public:
         Int16 scratch = 0;
         return ::onComposition(automaton, document, scratch);
     }
-    AutomatonState onApply(CommunicationAutomaton&, rapidjson::Document&) override { return chosen(); }
+    AutomatonState onApply(CommunicationAutomaton& automaton, rapidjson::Document& document) override {
+        return archicad ? ::onApply(automaton, document) : chosen();
+    }
     AutomatonState parseMaterial(CommunicationAutomaton& automaton, rapidjson::Document& document,
                                  std::string& reply) override {
         if (archicad) return ::parseMaterial(automaton, document, reply);

@@ -11,19 +11,21 @@ namespace {
 
 GSErrCode tCallUndoableCommand(const GS::UniString& name, const std::function<GSErrCode()>& command) {
     HostModel& h = host();
+    h.takePageChanges();
     if (h.inUndoScope) return APIERR_NESTING;
     if (!command) return APIERR_BADPARS;
+    // A refused command makes no undo step and does not run.
+    if (h.fails("ACAPI_CallUndoableCommand")) return APIERR_GENERAL;
+    h.openUndoStep(toUtf8(name));
     h.inUndoScope = true;
     GSErrCode result = APIERR_GENERAL;
     try {
         result = command();
     } catch (...) {
-        h.inUndoScope = false;
-        h.undoSteps.push_back({toUtf8(name), APIERR_GENERAL});
-        return APIERR_GENERAL;
+        result = APIERR_GENERAL;
     }
+    h.undoSteps.back().result = result;
     h.inUndoScope = false;
-    h.undoSteps.push_back({toUtf8(name), result});
     return result;
 }
 
@@ -65,6 +67,7 @@ GSErrCode tDatabase(API_DatabaseID code, void* par1, void* par2, void*) {
     HostModel& h = host();
     switch (code) {
         case APIDb_GetCurrentDatabaseID: {
+            if (h.fails("APIDb_GetCurrentDatabaseID")) return APIERR_GENERAL;
             HostDatabase* db = h.database(h.currentDatabase);
             if (db == nullptr || par1 == nullptr) return APIERR_BADDATABASE;
             writeDatabaseInfo(*db, static_cast<API_DatabaseInfo*>(par1));
@@ -72,6 +75,8 @@ GSErrCode tDatabase(API_DatabaseID code, void* par1, void* par2, void*) {
         }
         case APIDb_GetContainingDatabaseID: {
             if (par1 == nullptr || par2 == nullptr) return APIERR_BADPARS;
+            if (h.fails("APIDb_GetContainingDatabaseID")) return APIERR_GENERAL;
+            h.takePageChanges();
             HostElement* e = h.element(*static_cast<const API_Guid*>(par1));
             if (e == nullptr || e->deleted) return APIERR_BADID;
             HostDatabase* db = h.database(e->database);
@@ -81,6 +86,7 @@ GSErrCode tDatabase(API_DatabaseID code, void* par1, void* par2, void*) {
         }
         case APIDb_ChangeCurrentDatabaseID: {
             if (par1 == nullptr) return APIERR_BADPARS;
+            if (h.fails("APIDb_ChangeCurrentDatabaseID")) return APIERR_GENERAL;
             const API_DatabaseInfo* wanted = static_cast<const API_DatabaseInfo*>(par1);
             if (h.database(wanted->databaseUnId) == nullptr) return APIERR_BADDATABASE;
             h.currentDatabase = wanted->databaseUnId;

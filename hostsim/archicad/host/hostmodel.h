@@ -3,10 +3,13 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -73,6 +76,8 @@ struct HandlerInstallation {
 struct UndoStep {
     std::string name;
     GSErrCode result;
+    std::vector<API_Guid> changed;     // elements that ACAPI_Element_Change changed, once each
+    std::vector<API_Guid> ifcWritten;  // elements that got an IFC attribute or property, once each
 };
 
 struct AlertRecord {
@@ -106,6 +111,10 @@ public:
     static constexpr int kAnyType = -1;
     std::set<std::pair<std::string, int>> failingCalls;
     bool fails(const std::string& call, int type = kAnyType) const;
+    // The same switches for one element: a call fails for it when it fails for every type,
+    // for the element's type or for its guid.
+    std::set<std::pair<std::string, std::string>> failingElementCalls;  // call, guid text
+    bool fails(const std::string& call, const API_Elem_Head& element) const;
     bool recordingDrawing = false;
     std::vector<HostDatabase> databases;  // databases[0] is the floor plan
     API_Guid currentDatabase{};
@@ -149,6 +158,18 @@ public:
     APIMenuCommandProc handlerOf(short id) const;
 
     bool inUndoScope = false;
+    // The step of the undoable command that runs (the last of undoSteps while inUndoScope);
+    // what it changes is noted there.
+    void openUndoStep(const std::string& name);
+    void noteChanged(const API_Guid& guid);
+    void noteIfcWritten(const API_Guid& guid);
+
+    // Changes of the model while the browser runs (the page's host lines); taken before
+    // the host reads or changes elements. Empty outside a library command.
+    std::function<void()> pageChanges;
+    void takePageChanges() {
+        if (pageChanges) pageChanges();
+    }
 
 private:
     struct Block {
@@ -162,6 +183,10 @@ private:
     mutable std::mutex debugMutex_;
     std::string debug_;
     UInt32 guidCounter_ = 0;
+    std::unordered_map<std::string, size_t> elementIndex_;  // guid bytes to position
+    size_t indexed_ = 0;                                   // elements indexed so far
+    void indexElements(bool whole);
+    std::unordered_set<std::string> changedSeen_, ifcSeen_;  // of the open undo step
 };
 
 // Text helpers of the host.
