@@ -83,7 +83,7 @@ GSErrCode tElementChange(API_Element* element, const API_Element* mask, const AP
     if (h.fails("ACAPI_Element_Change", e->record.header)) return APIERR_GENERAL;
     if (e->record.header.typeID != element->header.typeID) return APIERR_BADELEMENTTYPE;
     // Only the elements of the current database can be changed.
-    if (e->database != h.currentDatabase) return APIERR_BADDATABASE;
+    if (h.databaseOf(*e) != h.currentDatabase) return APIERR_BADDATABASE;
     API_Element changed = e->record;
     unsigned char* to = reinterpret_cast<unsigned char*>(&changed);
     const unsigned char* from = reinterpret_cast<const unsigned char*>(element);

@@ -79,7 +79,7 @@ GSErrCode tDatabase(API_DatabaseID code, void* par1, void* par2, void*) {
             h.takePageChanges();
             HostElement* e = h.element(*static_cast<const API_Guid*>(par1));
             if (e == nullptr || e->deleted) return APIERR_BADID;
-            HostDatabase* db = h.database(e->database);
+            HostDatabase* db = h.database(h.databaseOf(*e));
             if (db == nullptr) return APIERR_BADDATABASE;
             writeDatabaseInfo(*db, static_cast<API_DatabaseInfo*>(par2));
             return NoError;

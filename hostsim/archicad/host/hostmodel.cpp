@@ -244,6 +244,10 @@ HostDatabase* HostModel::database(const API_Guid& guid) {
     return nullptr;
 }
 
+const API_Guid& HostModel::databaseOf(const HostElement& element) const {
+    return element.database == APINULLGuid ? databases.front().info.databaseUnId : element.database;
+}
+
 API_Guid HostModel::newGuid() {
     API_Guid guid{};
     guid.time_low = 0xAC210000u + ++guidCounter_;

@@ -47,7 +47,7 @@ struct HostElement {
     API_Element record{};
     bool deleted = false;
     bool unreadable = false;  // Element_Get fails for it (a locked or damaged element)
-    API_Guid database{};      // the database that holds it
+    API_Guid database{};      // the database that holds it; none: the floor plan
     int changes = 0;
     std::vector<HostIfcAttribute> ifcAttributes;
     std::vector<HostIfcProperty> ifcProperties;
@@ -152,6 +152,8 @@ public:
     HostAttribute* attributeByName(int type, const std::string& utf8Name);
     HostElement* element(const API_Guid& guid);
     HostDatabase* database(const API_Guid& guid);
+    // The database that holds the element (the floor plan for an element without one).
+    const API_Guid& databaseOf(const HostElement& element) const;
     API_Guid newGuid();
 
     // the installed handler of a menu id; nullptr when none

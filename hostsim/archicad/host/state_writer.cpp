@@ -279,7 +279,7 @@ void writeElement(Writer& w, const HostModel& model, const HostElement& e) {
     w.StartObject();
     putString(w, "guid", APIGuidToString(r.header.guid));
     putInt(w, "type", r.header.typeID);
-    putInt(w, "database", databasePosition(model, e.database));
+    putInt(w, "database", databasePosition(model, model.databaseOf(e)));
     switch (r.header.typeID) {
         case API_WallID:
             writeStructure(w, r.wall.modelElemStructureType, r.wall.composite, r.wall.buildingMaterial,
