@@ -12,5 +12,13 @@ set(VANTREL_ALLPLAN_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/src/favoritenames.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/material.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/favoritemaps.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/commandframe.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/commandsurface.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/commandceiling.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/commandfloor.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/commandverticalcover.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/commandslab.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/commandroof.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/commandwall.cpp
   ${CMAKE_CURRENT_LIST_DIR}/objectselectconsumer.cpp)
 set(VANTREL_ALLPLAN_CORE_INCLUDES ${CMAKE_CURRENT_LIST_DIR}/src ${CMAKE_CURRENT_LIST_DIR})

@@ -92,7 +92,12 @@ AttributeRecord buildAttributeRecord(const LayerRecord& layer, const std::wstrin
 CNOI_SmartPtr<CNOI_FreeAttributeSet> buildFreeAttributeSet(const LayerRecord& layer, uint32_t macroType,
                                                            const std::wstring& kindName, uint64_t layerCount,
                                                            uint64_t index) {
-    const AttributeRecord record = buildAttributeRecord(layer, kindName, layerCount, index);
+    return buildFreeAttributeSetFromRecord(buildAttributeRecord(layer, kindName, layerCount, index),
+                                           macroType, toInt32(index));
+}
+
+CNOI_SmartPtr<CNOI_FreeAttributeSet> buildFreeAttributeSetFromRecord(const AttributeRecord& record,
+                                                                     uint32_t macroType, int32_t layerNumber) {
     CNOI_FreeAttributeList attributes;
     auto add = [&](CNOI_SmartPtr<CNOI_FreeAttribute> attribute) {
         if (attribute) attributes.push_back(std::move(attribute));
@@ -109,7 +114,7 @@ CNOI_SmartPtr<CNOI_FreeAttributeSet> buildFreeAttributeSet(const LayerRecord& la
                      [&](const auto& a, const auto& b) { return attributeOrderLess(order, a, b); });
 
     CNOI_SmartPtr<CNOI_FreeAttributeSet> set = CNOI_FreeAttributeSet::CreateObj();
-    set->LayerNumber(toInt32(index));
+    set->LayerNumber(layerNumber);
     set->MacroType(macroType);
     set->ProgramType(11);
     set->AttrCategory(100);

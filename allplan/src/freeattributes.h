@@ -30,6 +30,10 @@ AttributeRecord buildAttributeRecord(const LayerRecord& layer, const std::wstrin
 CNOI_SmartPtr<CNOI_FreeAttributeSet> buildFreeAttributeSet(const LayerRecord& layer, uint32_t macroType,
                                                            const std::wstring& kindName, uint64_t layerCount,
                                                            uint64_t index);
+// Any record as one host set: its attributes made list by list (enum, double, int,
+// string; empty ones skipped) and sorted stably in the fixed order.
+CNOI_SmartPtr<CNOI_FreeAttributeSet> buildFreeAttributeSetFromRecord(const AttributeRecord& record,
+                                                                     uint32_t macroType, int32_t layerNumber);
 AttributeMap toAttributeMap(const AttributeRecord& record);
 
 // The value as a wide output stream in the classic locale writes it (a double as "%g").

@@ -213,7 +213,9 @@ TEST_F(CompositionTest, MissingMaterialIsCreatedAndTakenOnTheNextPass) {
 }
 
 TEST_F(CompositionTest, TakenNameAsksThenFollowsTheAnswer) {
-    ASSERT_EQ(run(composition("S", layer("Beton"), "100")), END);
+    // A new name is created without a question, whatever the answer says.
+    ASSERT_EQ(run(composition("S", layer("Beton"), "100", "", R"("options":{"action":"createUniqueName"},)")), END);
+    EXPECT_FALSE(logged("document has options 1"));
     const Int16 first = index;
     for (const char* root : {"", R"("options":{"action":"Overwrite"},)", R"("options":[],)",
                              R"("options":{"action":1},)"}) {
@@ -235,6 +237,7 @@ TEST_F(CompositionTest, TakenNameAsksThenFollowsTheAnswer) {
     }
     ASSERT_EQ(run(composition("S", layer("Beton"), "100", "", R"("options":{"action":"createUniqueName"},)")), END);
     EXPECT_NE(composite("S [3]"), nullptr);
+    EXPECT_EQ(composite("S [4]"), nullptr);
     EXPECT_EQ(index, composite("S [3]")->record.header.index);
 }
 

@@ -60,7 +60,7 @@ TEST(HostApply, ChangesTheRecordedWallsSlabsAndRoofsInOneUndoStep) {
         EXPECT_EQ(r.element(n)["ifcAttributes"].Size(), n == 1 ? 1u : 0u) << n;
     }
     // The roof in the worksheet was changed there, and the floor plan is current again.
-    EXPECT_EQ(r.state["currentDatabase"].GetInt(), 0);
+    EXPECT_TRUE(r.state["databases"][0]["current"].GetBool());
     EXPECT_TRUE(r.logged(" Elem DB is 11"));
     EXPECT_TRUE(r.logged("Applying"));
     EXPECT_TRUE(r.logged("Selected 6 items (selectionCollector)"));

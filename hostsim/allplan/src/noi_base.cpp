@@ -56,6 +56,7 @@ std::atomic<long> liveObjects{0};
 }  // namespace
 
 CNOI_Object::CNOI_Object() { liveObjects.fetch_add(1, std::memory_order_relaxed); }
+CNOI_Object::CNOI_Object(const CNOI_Object&) { liveObjects.fetch_add(1, std::memory_order_relaxed); }
 CNOI_Object::~CNOI_Object() { liveObjects.fetch_sub(1, std::memory_order_relaxed); }
 
 namespace allplanhost {
@@ -67,6 +68,8 @@ const CNOI_RuntimeClass* CNOI_Object::ExtractRuntimeClass() {
     return &runtimeClass;
 }
 const CNOI_RuntimeClass* CNOI_Object::GetRuntimeClass() const { return ExtractRuntimeClass(); }
+std::function<void()> CNOI_Object::CaptureState() const { return {}; }
+void CNOI_Object::Changing() const { allplanhost::JournalChange(this); }
 bool CNOI_Object::IsKindOf(const CNOI_RuntimeClass* runtimeClass) const {
     return GetRuntimeClass()->IsDerivedFrom(runtimeClass);
 }

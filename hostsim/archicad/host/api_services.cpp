@@ -63,11 +63,33 @@ void writeDatabaseInfo(const HostDatabase& db, API_DatabaseInfo* out) {
     if (out != nullptr) *out = db.info;
 }
 
+const char* const kServiceCalls[] = {"ACAPI_GetPreferences", "ACAPI_CallUndoableCommand",
+                                     "APIDb_GetCurrentDatabaseID", "APIDb_GetContainingDatabaseID",
+                                     "APIDb_ChangeCurrentDatabaseID", "APIDb_NewDatabaseID",
+                                     "APIDb_StartDrawingDataID", "APIDb_StopDrawingDataID",
+                                     "APIDo_ChangeWindowID"};
+
+// The failure switch of a database request, by its code's name.
+bool databaseFails(API_DatabaseID code) {
+    switch (code) {
+        case APIDb_GetCurrentDatabaseID: return host().fails("APIDb_GetCurrentDatabaseID");
+        case APIDb_GetContainingDatabaseID: return host().fails("APIDb_GetContainingDatabaseID");
+        case APIDb_ChangeCurrentDatabaseID: return host().fails("APIDb_ChangeCurrentDatabaseID");
+        case APIDb_NewDatabaseID: return host().fails("APIDb_NewDatabaseID");
+        case APIDb_StartDrawingDataID: return host().fails("APIDb_StartDrawingDataID");
+        case APIDb_StopDrawingDataID: return host().fails("APIDb_StopDrawingDataID");
+        default: return false;
+    }
+}
+
 GSErrCode tDatabase(API_DatabaseID code, void* par1, void* par2, void*) {
     HostModel& h = host();
+    if (databaseFails(code)) {
+        if (code == APIDb_StopDrawingDataID) h.recordingDrawing = false;
+        return APIERR_GENERAL;
+    }
     switch (code) {
         case APIDb_GetCurrentDatabaseID: {
-            if (h.fails("APIDb_GetCurrentDatabaseID")) return APIERR_GENERAL;
             HostDatabase* db = h.database(h.currentDatabase);
             if (db == nullptr || par1 == nullptr) return APIERR_BADDATABASE;
             writeDatabaseInfo(*db, static_cast<API_DatabaseInfo*>(par1));
@@ -75,7 +97,6 @@ GSErrCode tDatabase(API_DatabaseID code, void* par1, void* par2, void*) {
         }
         case APIDb_GetContainingDatabaseID: {
             if (par1 == nullptr || par2 == nullptr) return APIERR_BADPARS;
-            if (h.fails("APIDb_GetContainingDatabaseID")) return APIERR_GENERAL;
             h.takePageChanges();
             HostElement* e = h.element(*static_cast<const API_Guid*>(par1));
             if (e == nullptr || e->deleted) return APIERR_BADID;
@@ -86,7 +107,6 @@ GSErrCode tDatabase(API_DatabaseID code, void* par1, void* par2, void*) {
         }
         case APIDb_ChangeCurrentDatabaseID: {
             if (par1 == nullptr) return APIERR_BADPARS;
-            if (h.fails("APIDb_ChangeCurrentDatabaseID")) return APIERR_GENERAL;
             const API_DatabaseInfo* wanted = static_cast<const API_DatabaseInfo*>(par1);
             if (h.database(wanted->databaseUnId) == nullptr) return APIERR_BADDATABASE;
             h.currentDatabase = wanted->databaseUnId;
@@ -145,7 +165,7 @@ GSErrCode tGoodies(API_GoodiesID code, void* par1, void* par2, void*, void*) {
             *static_cast<GS::UniString*>(par2) =
                 fromUtf8(elementTypeName(static_cast<Int32>(reinterpret_cast<intptr_t>(par1))));
             return NoError;
-        default: return APIERR_NOTSUPPORTED;
+        default: return libraryGoodies(code, par1, par2);
     }
 }
 
@@ -153,15 +173,24 @@ GSErrCode tAutomate(API_AutomateID code, void* par1, void*, void*) {
     HostModel& h = host();
     if (code != APIDo_ChangeWindowID) return APIERR_NOTSUPPORTED;
     if (par1 == nullptr) return APIERR_BADPARS;
+    if (h.fails("APIDo_ChangeWindowID")) return APIERR_GENERAL;
     const API_WindowInfo* window = static_cast<const API_WindowInfo*>(par1);
     if (h.database(window->databaseUnId) == nullptr) return APIERR_BADWINDOW;
     h.currentDatabase = window->databaseUnId;
     return NoError;
 }
 
-GSErrCode tEnvironment(API_EnvironmentID, void*, void*, void*) { return APIERR_NOTSUPPORTED; }
+GSErrCode tEnvironment(API_EnvironmentID code, void* par1, void* par2, void*) {
+    return environmentCall(code, par1, par2);
+}
 
 }  // namespace
+
+bool serviceCallCanFail(const std::string& call) {
+    for (const char* name : kServiceCalls)
+        if (call == name) return true;
+    return false;
+}
 
 void bindServiceCalls(ACAPI_HostTable& table) {
     table.callUndoableCommand = &tCallUndoableCommand;

@@ -55,6 +55,8 @@ HostModel::HostModel() {
     bindAttributeCalls(table_);
     bindElementCalls(table_);
     bindServiceCalls(table_);
+    bindLibraryPartCalls(table_);
+    bindFileCalls(table_);
 
     HostDatabase floorPlan;
     floorPlan.info.typeID = APIWind_FloorPlanID;

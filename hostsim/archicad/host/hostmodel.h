@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "acapi/hosttable.h"
+#include "hostlibrary.h"
 
 namespace achost {
 
@@ -51,6 +52,7 @@ struct HostElement {
     int changes = 0;
     std::vector<HostIfcAttribute> ifcAttributes;
     std::vector<HostIfcProperty> ifcProperties;
+    HostElementContent content;
 };
 
 struct HostDatabase {
@@ -118,6 +120,10 @@ public:
     bool recordingDrawing = false;
     std::vector<HostDatabase> databases;  // databases[0] is the floor plan
     API_Guid currentDatabase{};
+    HostLibrary library;
+    // The run's work folder: the scenario's files and the special folders live in it
+    // (empty: no special folders).
+    std::string workFolder;
     bool hasPreferences = false;
     Int32 preferencesVersion = 0;
     std::vector<char> preferences;

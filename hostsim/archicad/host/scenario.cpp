@@ -243,7 +243,10 @@ void runMenuStep(HostModel& model, const Value& step, const fs::path& temp, int 
     platform::setEnvironmentVariable("LUMIVIEW_TRANSCRIPT", transcript.string());
     platform::setEnvironmentVariable("LUMIVIEW_ARGS_FILE", arguments.string());
     PageHostLines hostLines(model, temp / ("host-lines-" + std::to_string(number) + ".txt"));
-    if (APIMenuCommandProc handler = model.handlerOf(c.menu)) {
+    // "handlerOf": the handler of another menu gets this menu's id, as the host does for a
+    // menu that the add-on handles without registering it.
+    const short handlerMenu = static_cast<short>(integer(step, "handlerOf", c.menu));
+    if (APIMenuCommandProc handler = model.handlerOf(handlerMenu)) {
         API_MenuParams params{};
         params.menuItemRef.menuResID = c.menu;
         params.menuItemRef.itemIndex = c.item;
@@ -267,8 +270,10 @@ void runSteps(HostModel& model, const Value& root, const fs::path& temp,
         ++number;
         if (member(step, "menu") != nullptr) {
             runMenuStep(model, step, temp, number, commands);
+        } else if (member(step, "writeFile") != nullptr) {
+            writeScenarioFile(model, text(step, "writeFile"), text(step, "text"));
         } else if (!runModelStep(model, step)) {
-            fail("step " + std::to_string(number) + " is none of menu, select, deleteElement, fail");
+            fail("step " + std::to_string(number) + " is none of menu, select, deleteElement, writeFile, fail");
         }
     }
 }
@@ -322,6 +327,9 @@ std::string runScenario(const std::string& scenarioJson, const RunOptions& optio
         }
     }
     if (const Value* install = member(root, "install")) prepareInstall(*install, model, paths, temp.path());
+    model.workFolder = temp.path().u8string();
+    for (const char* name : kDeveloperFileSettings) saved.keep(name);
+    prepareFiles(model, root);
     std::string shellLog = platform::environmentVariable("VANTREL_SHELL_OPEN_LOG");
     if (shellLog.empty()) {
         shellLog = (temp.path() / "shell-open.log").string();

@@ -216,7 +216,8 @@ API_ElemTypeID typeFromValue(const Value* v) {
     } kTypes[] = {{"wall", API_WallID},     {"column", API_ColumnID}, {"beam", API_BeamID},
                   {"object", API_ObjectID}, {"slab", API_SlabID},     {"roof", API_RoofID},
                   {"mesh", API_MeshID},     {"label", API_LabelID},   {"zone", API_ZoneID},
-                  {"section", API_SectElemID}, {"shell", API_ShellID}};
+                  {"section", API_SectElemID}, {"shell", API_ShellID},
+                  {"drawing", API_DrawingID}};
     if (v->IsString())
         for (const auto& t : kTypes)
             if (std::strcmp(v->GetString(), t.name) == 0) return t.type;
@@ -370,9 +371,6 @@ void setFailingCalls(HostModel& model, const Value& list) {
         "ACAPI_Attribute_Search", "ACAPI_Attribute_Get",    "ACAPI_Attribute_GetNum",
         "ACAPI_Attribute_Create", "ACAPI_Attribute_CreateExt", "ACAPI_Attribute_Delete",
         "ACAPI_Attribute_GetDef"};
-    static const char* const kElementCalls[] = {
-        "ACAPI_Element_GetElemList",      "ACAPI_Element_Get",             "ACAPI_Element_Change",
-        "ACAPI_Element_GetIFCAttributes", "ACAPI_Element_SetIFCAttribute", "ACAPI_Element_SetIFCProperty"};
     constexpr int kNoSwitch = -2;  // the switch is for one element, kept apart
     model.failingCalls.clear();
     model.failingElementCalls.clear();
@@ -383,19 +381,15 @@ void setFailingCalls(HostModel& model, const Value& list) {
         const std::string call = words.substr(0, blank);
         const std::string type = blank == std::string::npos ? "" : words.substr(blank + 1);
         int typeNumber = HostModel::kAnyType;
-        bool known = false;
-        for (const char* name : {"BMAllocateHandle", "BMAllocatePtr", "ACAPI_GetPreferences"})
-            if (call == name && type.empty()) known = true;
+        bool known = (call == "BMAllocateHandle" || call == "BMAllocatePtr" || libraryCallCanFail(call) ||
+                      fileCallCanFail(call) || serviceCallCanFail(call)) &&
+                     type.empty();
         for (const char* name : kAttributeCalls)
             if (call == name) {
                 known = true;
                 if (!type.empty()) typeNumber = attributeTypeOf(type);
             }
-        for (const char* name : {"ACAPI_CallUndoableCommand", "APIDb_GetCurrentDatabaseID",
-                                 "APIDb_GetContainingDatabaseID", "APIDb_ChangeCurrentDatabaseID"})
-            if (call == name && type.empty()) known = true;
-        for (const char* name : kElementCalls) {
-            if (call != name) continue;
+        if (call == "ACAPI_Element_GetElemList" || elementCallCanFail(call)) {
             known = true;
             if (type.empty()) continue;
             if (type[0] == '{') {  // one element

@@ -9,6 +9,7 @@
 
 #include "charset/charset.h"
 #include "scenario_parts.h"
+#include "state_library.h"
 
 namespace achost {
 namespace {
@@ -301,6 +302,7 @@ void writeElement(Writer& w, const HostModel& model, const HostElement& e) {
             break;
         default: break;
     }
+    writeElementContent(w, e);
     putInt(w, "changes", e.changes);
     if (e.unreadable) {
         putBool(w, "unreadable", true);
@@ -450,21 +452,12 @@ std::string writeState(const HostModel& model, const AddOnRecord& addOn,
     for (const HostElement& e : model.elements) writeElement(w, model, e);
     w.EndArray();
 
-    writeKey(w, "databases");
-    w.StartArray();
-    for (const HostDatabase& db : model.databases) {
-        w.StartObject();
-        putInt(w, "type", db.info.typeID);
-        putString(w, "title", hostBytesToUtf8(db.info.title));
-        w.EndObject();
-    }
-    w.EndArray();
-    putInt(w, "currentDatabase", databasePosition(model, model.currentDatabase));
-
     writeKey(w, "selection");
     w.StartArray();
     for (const API_Guid& g : model.selection) writeString(w, APIGuidToString(g));
     w.EndArray();
+
+    writeLibraryState(w, model);
 
     writeKey(w, "undoSteps");
     w.StartArray();
