@@ -1,8 +1,10 @@
 // Feeds arbitrary pipe messages, and sequences of them, to the automaton. The input is
 // split into messages at each 0xFF byte; the first byte of each message chooses what
 // the host handlers answer for it, or (the choice of "p", the first byte of every real
-// message) the Allplan material handler with its scratch record. Checks that every
-// message gets one well-formed reply and that the stack stays usable.
+// message) the Allplan handlers: the material handler with its scratch record, and the
+// composition and apply handlers writing favourites from the installation's templates
+// into a temporary favourites folder. Checks that every message gets one well-formed
+// reply and that the stack stays usable.
 //
 // Each message also goes to an automaton with the ArchiCAD add-on's own handlers, which
 // work on a fresh simulated host per input (four pens, nothing else; an input that starts
@@ -13,10 +15,13 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "acapi/hosttable.h"
+#include "allplan/hoststate.h"
 #include "browserlink/browserlauncher.h"
 #include "browserlink/communicationautomaton.h"
 #include "browserlink/host.h"
@@ -25,7 +30,7 @@
 #include "platform/os.h"
 #include "scenario_parts.h"
 
-// The handlers reach the process-wide Keeper only through an apply, which is not run here.
+// The apply handler's Keeper (the entry file is not part of the fuzz target).
 Keeper& GlobalKeeper() {
     static Keeper keeper;
     return keeper;
@@ -43,8 +48,14 @@ constexpr AutomatonState kAllplanMaterial = static_cast<AutomatonState>(100);
 class ChosenHandlers final : public HostHandlers {
 public:
     AutomatonState next = END;
-    AutomatonState onComposition(CommunicationAutomaton&, rapidjson::Document&) override { return chosen(); }
-    AutomatonState onApply(CommunicationAutomaton&, rapidjson::Document&) override { return chosen(); }
+    AutomatonState onComposition(CommunicationAutomaton& automaton, rapidjson::Document& document) override {
+        if (next != kAllplanMaterial) return next;
+        return checked(allplan.onComposition(automaton, document));
+    }
+    AutomatonState onApply(CommunicationAutomaton& automaton, rapidjson::Document& document) override {
+        if (next != kAllplanMaterial) return next;
+        return checked(allplan.onApply(automaton, document));
+    }
     AutomatonState parseMaterial(CommunicationAutomaton& automaton, rapidjson::Document& document,
                                  std::string& reply) override {
         if (next == kAllplanMaterial) {
@@ -57,7 +68,10 @@ public:
     }
 
 private:
-    AutomatonState chosen() const { return next == kAllplanMaterial ? END : next; }
+    static AutomatonState checked(AutomatonState state) {
+        check(state == END || state == FAIL || state == ASK);
+        return state;
+    }
     AllplanHandlers allplan;
 };
 
@@ -72,6 +86,26 @@ private:
     void sink(const char* text) { total += std::strlen(text); }
     size_t total = 0;
 };
+
+// A favourites folder of this process, emptied now and then so that lookups stay quick.
+void prepareFavorites() {
+    namespace fs = std::filesystem;
+    static const fs::path folder =
+        fs::temp_directory_path() / ("vantrel-fuzz-favorites-" + std::to_string(platform::currentProcessId()));
+    static unsigned runs = 0;
+    if (runs == 0)
+        std::atexit([] {
+            std::error_code ignored;
+            fs::remove_all(folder, ignored);
+        });
+    std::error_code ignored;
+    if (runs++ % 256 == 0) {
+        fs::remove_all(folder, ignored);
+        fs::create_directories(folder, ignored);
+        platform::setEnvironmentVariable("VANTREL_INSTALL_DIR", VANTREL_FUZZ_INSTALL_DIR);
+        allplanhost::State().favoriteProjectPath = folder.wstring() + L"/";
+    }
+}
 
 bool startsWith(const char* text, const char* prefix) {
     return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
@@ -108,6 +142,7 @@ void checkStoredBlock(const achost::HostModel& host, const std::vector<char>& be
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    prepareFavorites();  // before the log's folder is moved away
     static DiscardingSink sink;
     // The Allplan log lines are formatted but dropped: their folder does not exist.
     static bool bound = (platform::setEnvironmentVariable("TMPDIR", "/nonexistent/vantrel-fuzz/"),

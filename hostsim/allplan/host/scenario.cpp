@@ -9,6 +9,8 @@
 
 #include "allplan/hoststate.h"
 #include "allplan/noi_arch.h"
+#include "browserlink/settings.h"
+#include "favorites.h"
 #include "hostenv.h"
 #include "modeljson.h"
 #include "platform/os.h"
@@ -39,9 +41,19 @@ public:
           script(work / "browser-script.txt"),
           transcript(work / "browser-transcript.txt"),
           arguments(work / "browser-arguments.txt"),
-          shellOpens(work / "shell-opens.txt") {
+          shellOpens(work / "shell-opens.txt"),
+          temp(work / "tmp"),
+          commonData(work / "common-data") {
         std::error_code ignored;
         fs::create_directories(install / "allplan-conf", ignored);
+        fs::create_directories(temp, ignored);
+        fs::create_directories(commonData, ignored);
+        // The plug-in's log file and temporary files stay in the run's work folder.
+        const std::string tempText = nativeText(temp) + platform::folderSeparator();
+        set("TMPDIR", tempText);
+        set("TMP", tempText);
+        set("TEMP", tempText);
+        set("VANTREL_COMMON_DATA_DIR", nativeText(commonData));
         set("VANTREL_INSTALL_DIR", nativeText(install) + platform::folderSeparator());
         set("LUMIVIEW_SCRIPT", nativeText(script));
         set("LUMIVIEW_TRANSCRIPT", nativeText(transcript));
@@ -54,7 +66,7 @@ public:
     RunEnvironment(const RunEnvironment&) = delete;
     RunEnvironment& operator=(const RunEnvironment&) = delete;
 
-    const fs::path install, script, transcript, arguments, shellOpens;
+    const fs::path install, script, transcript, arguments, shellOpens, temp, commonData;
 
 private:
     void set(const char* name, const std::string& value) {
@@ -190,44 +202,6 @@ void writeStrings(JsonWriter& out, const char* name, const std::vector<std::stri
     out.EndArray();
 }
 
-// The text of a UTF-16 little-endian file (as favourites are written), as UTF-8; false
-// for any other file.
-bool utf16Text(const std::string& bytes, std::string& text) {
-    if (bytes.size() < 2 || bytes.size() % 2 != 0 || bytes[1] != 0) return false;
-    std::wstring units;
-    for (size_t i = 0; i + 1 < bytes.size(); i += 2)
-        units.push_back(static_cast<wchar_t>(static_cast<unsigned char>(bytes[i]) |
-                                             (static_cast<unsigned char>(bytes[i + 1]) << 8)));
-    text = toUtf8(units);
-    return true;
-}
-
-void writeFavorites(JsonWriter& out, const fs::path& folder) {
-    std::vector<fs::path> files;
-    std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-        if (it->is_regular_file()) files.push_back(it->path());
-    std::sort(files.begin(), files.end());
-    out.Key("favorites");
-    out.StartArray();
-    for (const auto& file : files) {
-        const std::string bytes = readFile(file);
-        out.StartObject();
-        out.Key("name");
-        const std::string name = file.filename().u8string();
-        out.String(name.c_str(), static_cast<rapidjson::SizeType>(name.size()));
-        out.Key("size");
-        out.Uint64(bytes.size());
-        std::string text;
-        if (utf16Text(bytes, text)) {
-            out.Key("text");
-            out.String(text.c_str(), static_cast<rapidjson::SizeType>(text.size()));
-        }
-        out.EndObject();
-    }
-    out.EndArray();
-}
-
 std::string stateJson(const Run& run, const RunEnvironment& env, const fs::path& favorites) {
     rapidjson::StringBuffer buffer;
     JsonWriter out(buffer);
@@ -237,6 +211,7 @@ std::string stateJson(const Run& run, const RunEnvironment& env, const fs::path&
     writeFavorites(out, favorites);
     writeRecords(out);
     writeStrings(out, "shellOpens", readLines(env.shellOpens));
+    writeStrings(out, "log", readLines(env.temp / "vantrel-allplan-log.txt"));
     out.Key("events");
     out.StartArray();
     for (const auto& e : run.events) {
@@ -288,25 +263,36 @@ bool runScenario(const std::string& scenarioJson, const ScenarioOptions& options
                               !scenario["browserInstalled"].GetBool());
     std::error_code ec;
     if (browserInstalled) {
-        fs::path browser(options.browserPath);
-        fs::copy_file(browser, env.install / browser.filename(), fs::copy_options::overwrite_existing, ec);
+        // Under the name the plug-in starts, whatever the given program is called.
+        fs::copy_file(options.browserPath, env.install / BrowserProgramName(), fs::copy_options::overwrite_existing, ec);
         if (ec) {
             error = "cannot copy the browser " + options.browserPath + ": " + ec.message();
             return false;
         }
     }
     writeFile(env.install / "allplan-conf" / "configuration-2020.dat", configurationText(scenario));
+    const fs::path templates = options.templateFolder.empty()
+                                   ? fs::path(options.pluginPath).parent_path() / "allplan-helper"
+                                   : fs::path(options.templateFolder);
+    if (!installTemplates(scenario, templates, env.install, error)) return false;
 
     fs::path favorites = work.path() / "favorites";
     const Value empty(rapidjson::kObjectType);
     const Value& model = scenario.HasMember("model") ? scenario["model"] : empty;
-    if (model.IsObject() && model.HasMember("favoriteFolder") && model["favoriteFolder"].IsString())
-        favorites = fs::u8path(model["favoriteFolder"].GetString());
-    // The host's wide texts hold UTF-16 units on every platform.
-    std::wstring favoritePath = fromUtf8(favorites.u8string());
-    if (favoritePath.empty() || (favoritePath.back() != L'/' && favoritePath.back() != L'\\'))
+    std::wstring favoritePath;
+    if (model.IsObject() && model.HasMember("favoriteFolder") && model["favoriteFolder"].IsString()) {
+        const std::string folder = model["favoriteFolder"].GetString();
+        favorites = fs::u8path(folder);
+        favoritePath = fromUtf8(folder);
+    } else {
+        favoritePath = fromUtf8(favorites.u8string());
+    }
+    // The host's wide texts hold UTF-16 units on every platform; the path ends with a
+    // separator, an empty one stays empty.
+    if (!favoritePath.empty() && favoritePath.back() != L'/' && favoritePath.back() != L'\\')
         favoritePath += static_cast<wchar_t>(platform::folderSeparator());
     State().favoriteProjectPath = favoritePath;
+    if (!seedFavorites(scenario, favorites, error)) return false;
     if (!readModel(model, error)) return false;
 
     Run run;

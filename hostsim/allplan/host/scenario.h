@@ -8,7 +8,10 @@ namespace allplanhost {
 
 struct ScenarioOptions {
     std::string pluginPath;   // the plug-in library to load
-    std::string browserPath;  // the stand-in browser, copied into the install folder
+    std::string browserPath;  // the stand-in browser, installed under the browser program's name
+    // The favourite templates installed for every run (default: "allplan-helper" beside
+    // the plug-in).
+    std::string templateFolder;
 };
 
 // False with error set when the scenario is not understood or the plug-in does not load.
