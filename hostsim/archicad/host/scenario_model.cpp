@@ -159,6 +159,7 @@ void loadAttributes(HostModel& model, const Value& attributes) {
             HostAttribute& a = addAttribute(model, API_MaterialID, entry, "");
             a.record.material.surfaceRGB = colorOf(entry, "color", {0.98, 0.98, 0.98});
             a.record.material.ifill = -1;
+            a.textureName = charset::fromUtf8(text(entry, "texture"));
         }
     }
     if (const Value* materials = array(attributes, "buildingMaterials")) {
