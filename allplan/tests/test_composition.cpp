@@ -294,6 +294,7 @@ TEST_F(Composition, AFailedFavoriteFailsTheInsertAndTheApplyKeepsNothing) {
     EXPECT_EQ(insert(compositionJson("insert", "Slab", "T", {{"finish-floor-covering", 20}, {"finish-ceiling-covering", 10}})), FAIL);
 
     seed("S2.wafanfx");
+    const size_t insertLines = temp_.logLines().size();
     EXPECT_EQ(apply(compositionJson("apply", "Wall", "S2", {{"wall", 100}})), ASK);
     EXPECT_FALSE(GlobalKeeper().hasAnyCommand());
 
@@ -302,9 +303,21 @@ TEST_F(Composition, AFailedFavoriteFailsTheInsertAndTheApplyKeepsNothing) {
     EXPECT_TRUE(logged("Applying"));
     // A later apply replaces only the slots it fills.
     const auto wall = GlobalKeeper().wall;
+    const auto cover = GlobalKeeper().verticalCover;
     ASSERT_EQ(apply(compositionJson("apply", "Roof", "S4", {{"roof-covering", 1}})), END);
     EXPECT_EQ(GlobalKeeper().wall, wall);
     EXPECT_TRUE(GlobalKeeper().roof);
+    // A failed apply puts back the commands it had replaced.
+    const auto roof = GlobalKeeper().roof;
+    fs::create_directories(favorites_ / "EC S5.sffanfx" / "inside");
+    EXPECT_EQ(apply(compositionJson("apply", "Wall", "S5", kWall)), FAIL);
+    EXPECT_EQ(GlobalKeeper().wall, wall);
+    EXPECT_EQ(GlobalKeeper().verticalCover, cover);
+    EXPECT_EQ(GlobalKeeper().roof, roof);
+    // An apply makes no Keeper of its own: no Keeper lines in its log.
+    const auto lines = temp_.logLines();
+    for (size_t i = insertLines; i < lines.size(); ++i)
+        EXPECT_EQ(lines[i].find("keeper "), std::string::npos) << lines[i];
     GlobalKeeper().roof.reset();
     GlobalKeeper().wall.reset();
     GlobalKeeper().verticalCover.reset();
