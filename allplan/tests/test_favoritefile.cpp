@@ -263,9 +263,14 @@ TEST_F(FavoriteFile, AFailedStoreKeepsTheOldAndLeavesNoTemporaryFile) {
     for (const auto& entry : fs::directory_iterator(log_.folder()))
         EXPECT_EQ(entry.path().filename().string().find("processing"), std::string::npos) << entry.path();
 
-    // A folder that does not exist: nothing is written.
+    // A folder that does not exist: nothing is written, the writer's failure in two lines.
     EXPECT_FALSE(storeFavorite(tree, (log_.folder() / "none" / "Z.wafanfx").wstring()));
     EXPECT_FALSE(fs::exists(log_.folder() / "none"));
+    const auto lines = log_.logLines();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2], "[message] [error] Writing XML failed!");
+    EXPECT_NE(lines.back().find("the temporary file cannot be written"), std::string::npos) << lines.back();
+    EXPECT_EQ(log_.count("[message] [info] xml_parser::write_xml ok."), 1u);  // the first store only
 }
 
 TEST_F(FavoriteFile, CommonApplicationDataFolderEndsWithASeparator) {
