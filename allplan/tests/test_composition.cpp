@@ -261,23 +261,56 @@ TEST_F(Composition, ExistingFavoritesAskOverwriteOrGetANumberedName) {
     EXPECT_TRUE(logged("Error: every numbered name of the composition is taken."));
 }
 
-// Every file the insert would write is looked up, the numbered covering names included.
-TEST_F(Composition, ExistingNumberedCoveringsAsk) {
+// Every file the insert would write is looked up, the numbered covering names included:
+// an existing one asks, and no file is written over without "overwrite".
+TEST_F(Composition, ExistingFavoritesOfEveryFileTheInsertWritesAsk) {
+    const std::vector<TestLayer> inside = {{"finish-vertical-surface-covering", 10}, {"wall", 200}};
     const std::vector<TestLayer> both = {{"finish-vertical-surface-covering", 10}, {"wall", 200},
                                          {"finish-vertical-surface-covering", 10}};
     const std::vector<TestLayer> outside = {{"vertical-covering-outside", 10}, {"wall", 200},
                                             {"vertical-covering-outside", 10}};
-    for (const char* file : {"IC1 B.sffanfx", "IC2 B.sffanfx"}) {
+    const std::vector<TestLayer> slab = {{"finish-floor-covering", 20}, {"slab", 180}, {"finish-ceiling-covering", 10}};
+    const std::vector<TestLayer> roof = {{"roof-covering", 40}, {"slab", 180}, {"finish-ceiling-covering", 10}};
+    const std::string longName(70, 'L');
+    struct Case {
+        const char* type;
+        std::vector<TestLayer> layers;
+        std::string name, seeded;
+        AutomatonState result;
+    } cases[] = {
+        {"Wall", inside, "B", "B.wafanfx", ASK},
+        {"Wall", inside, "B", "IC B.sffanfx", ASK},
+        {"Wall", {{"wall", 200}, {"vertical-covering-outside", 10}}, "B", "EC B.sffanfx", ASK},
+        {"Wall", both, "B", "IC1 B.sffanfx", ASK},
+        {"Wall", both, "B", "IC2 B.sffanfx", ASK},
+        {"Wall", outside, "B", "EC1 B.sffanfx", ASK},
+        {"Wall", outside, "B", "EC B.sffanfx", ASK},
+        // The prefixed name cut to the limit, as the writer cuts it.
+        {"Wall", inside, longName, "IC " + std::string(63, 'L') + ".sffanfx", ASK},
+        {"Slab", slab, "B", "B.bffanfx", ASK},
+        {"Slab", slab, "B", "B.defanfx", ASK},
+        {"Ceiling", slab, "B", "B.dffanfx", ASK},
+        {"Roof", roof, "B", "B.dhfanfx", ASK},
+        {"Roof", roof, "B", "B.defanfx", ASK},
+        {"Roof", roof, "B", "B.dffanfx", ASK},
+        // Files the insert does not write.
+        {"Wall", {{"wall", 200}}, "B", "EC1 B.sffanfx", END},
+        {"Wall", inside, "B", "IC1 B.sffanfx", END},
+        {"Roof", {{"roof-covering", 40}}, "B", "B.dffanfx", END},
+        {"Slab", slab, "B", "B.sffanfx", END},
+    };
+    for (const auto& c : cases) {
         fs::remove_all(favorites_);
-        seed(file);
-        EXPECT_EQ(insert(compositionJson("insert", "Wall", "B", both)), ASK) << file;
+        seed(c.seeded);
+        EXPECT_EQ(insert(compositionJson("insert", c.type, c.name, c.layers)), c.result) << c.type << " " << c.seeded;
+        std::ifstream in(favorites_ / c.seeded);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), "x") << c.seeded;
+        if (c.result == ASK) {
+            EXPECT_EQ(favorites(), std::vector<std::string>{c.seeded});
+            EXPECT_EQ(insert(compositionJson("insert", c.type, c.name, c.layers, "overwrite")), END) << c.seeded;
+            EXPECT_TRUE(fs::file_size(favorites_ / c.seeded) > 1u) << c.seeded;  // written over
+        }
     }
-    fs::remove_all(favorites_);
-    seed("EC1 B.sffanfx");
-    EXPECT_EQ(insert(compositionJson("insert", "Wall", "B", outside)), ASK);
-    fs::remove_all(favorites_);
-    seed("EC1 B.sffanfx");
-    EXPECT_EQ(insert(compositionJson("insert", "Wall", "B", {{"wall", 200}})), END);
 }
 
 // OK only when every favourite is in place; a failed apply keeps nothing.
