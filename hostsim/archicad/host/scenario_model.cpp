@@ -332,8 +332,8 @@ void setFailingCalls(HostModel& model, const Value& list) {
         const std::string call = words.substr(0, blank);
         const std::string type = blank == std::string::npos ? "" : words.substr(blank + 1);
         int typeNumber = HostModel::kAnyType;
-        bool known = (call == "BMAllocateHandle" || libraryCallCanFail(call) || fileCallCanFail(call) ||
-                      serviceCallCanFail(call)) &&
+        bool known = (call == "BMAllocateHandle" || call == "BMAllocatePtr" || libraryCallCanFail(call) ||
+                      fileCallCanFail(call) || serviceCallCanFail(call)) &&
                      type.empty();
         for (const char* name : kAttributeCalls)
             if (call == name) {
