@@ -303,8 +303,10 @@ TEST_F(Composition, ExistingFavoritesOfEveryFileTheInsertWritesAsk) {
         fs::remove_all(favorites_);
         seed(c.seeded);
         EXPECT_EQ(insert(compositionJson("insert", c.type, c.name, c.layers)), c.result) << c.type << " " << c.seeded;
-        std::ifstream in(favorites_ / c.seeded);
-        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), "x") << c.seeded;
+        {
+            std::ifstream in(favorites_ / c.seeded);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), "x") << c.seeded;
+        }
         if (c.result == ASK) {
             EXPECT_EQ(favorites(), std::vector<std::string>{c.seeded});
             EXPECT_EQ(insert(compositionJson("insert", c.type, c.name, c.layers, "overwrite")), END) << c.seeded;
