@@ -10,6 +10,7 @@
 #include "DeveloperTools.h"
 #include "GdlImport.h"
 #include "Report.h"
+#include "UndoCommand.h"
 #include "browserlink/settings.h"
 
 namespace {
@@ -21,8 +22,6 @@ constexpr size_t kFileNameParameterBytes = 512;
 
 // The detail databases made since the add-on was loaded.
 UInt32 gDetailDatabaseCount = 0;
-
-GS::UniString UndoName() { return ToUniString(GS::UniString("Aplikovat na výběr")); }
 
 void CopyText(char* destination, size_t size, const std::string& text) {
     const size_t n = text.size() < size ? text.size() : size - 1;
@@ -116,7 +115,7 @@ void CreateDetailDatabase(API_Guid* databaseId) {
     std::snprintf(info.ref, sizeof info.ref, "D%02ld", static_cast<long>(gDetailDatabaseCount));
     if (ACAPI_Database(APIDb_NewDatabaseID, &info) != NoError) return;
     DBPrintf("DatabaseControl :: The ID of the new detail database is \"%s\"\n",
-             APIGuidToString(info.databaseUnId).c_str());
+             GuidText(info.databaseUnId).c_str());
     *databaseId = info.databaseUnId;
 }
 
@@ -141,7 +140,7 @@ void DatabaseControl(API_DatabaseTypeID windowType, const API_Guid& databaseId) 
     current = API_DatabaseInfo{};
     if (ACAPI_Database(APIDb_GetCurrentDatabaseID, &current) == NoError)
         DBPrintf("DatabaseControl :: Current detail database is \"%s\"\n",
-                 APIGuidToString(current.databaseUnId).c_str());
+                 GuidText(current.databaseUnId).c_str());
     std::vector<API_Guid> labels;
     ACAPI_Element_GetElemList(API_LabelID, &labels);
     WriteReport("Number of labels in active db=%d", static_cast<int>(labels.size()));

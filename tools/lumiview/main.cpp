@@ -3,7 +3,9 @@
 //
 // Script (LUMIVIEW_SCRIPT or --script=): one message a line, sent without its line end;
 // an empty line sends an empty message. Directives: "@sleep MS", "@noconnect" (first
-// line: exit without connecting), "@@text" sends "@text".
+// line: exit without connecting), "@host TEXT" appends TEXT as a line to the file that
+// LUMIVIEW_HOST_FILE names (the simulated host takes it before the next message is
+// served), "@@text" sends "@text".
 // Transcript (LUMIVIEW_TRANSCRIPT or --transcript=): one line per reply, its bytes up to
 // the NUL. LUMIVIEW_ARGS_FILE, when set, receives the command line's words, one a line.
 #include <cstdio>
@@ -68,6 +70,7 @@ int main(int argc, char** argv) {
     const std::string scriptPath = setting(argc, argv, "--script=", "LUMIVIEW_SCRIPT");
     const std::string transcriptPath = setting(argc, argv, "--transcript=", "LUMIVIEW_TRANSCRIPT");
     const std::string argsPath = platform::environmentVariable("LUMIVIEW_ARGS_FILE");
+    const std::string hostPath = platform::environmentVariable("LUMIVIEW_HOST_FILE");
     if (!argsPath.empty()) {
         std::ofstream args(argsPath, std::ios::binary);
         for (int i = 1; i < argc; ++i) args << argv[i] << '\n';
@@ -88,6 +91,12 @@ int main(int argc, char** argv) {
     for (const std::string& line : script) {
         if (line.rfind("@sleep ", 0) == 0) {
             platform::sleepMilliseconds(static_cast<uint32_t>(std::strtoul(line.c_str() + 7, nullptr, 10)));
+            continue;
+        }
+        if (line.rfind("@host ", 0) == 0) {
+            std::ofstream host(hostPath, std::ios::binary | std::ios::app);
+            host << line.substr(6) << '\n';
+            if (hostPath.empty() || !host.flush()) std::fprintf(stderr, "lumiview: cannot write the host line\n");
             continue;
         }
         std::string message = line.rfind("@@", 0) == 0 ? line.substr(1) : line;

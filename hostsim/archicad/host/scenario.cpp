@@ -155,6 +155,74 @@ bool loadAddOn(const HostModel& model, const RunOptions& options, LoadedAddOn& a
     return true;
 }
 
+// The steps that change the model (select, deleteElement, fail); false for another step.
+bool runModelStep(HostModel& model, const Value& step) {
+    if (const Value* select = array(step, "select")) {
+        model.selection.clear();
+        for (const Value& guid : select->GetArray())
+            model.selection.push_back(guidOf(guid.IsString() ? guid.GetString() : ""));
+    } else if (member(step, "deleteElement") != nullptr) {
+        HostElement* e = model.element(guidOf(text(step, "deleteElement")));
+        if (e == nullptr) fail("no element to delete");
+        e->deleted = true;
+    } else if (const Value* failing = array(step, "fail")) {
+        setFailingCalls(model, *failing);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// The host lines that the stand-in browser writes while it runs ("@host STEP"): each a
+// model step, taken by the host before it next reads or changes elements.
+class PageHostLines {
+public:
+    PageHostLines(HostModel& model, fs::path path) : model_(model), path_(std::move(path)) {
+        writeFile(path_, "");
+        platform::setEnvironmentVariable("LUMIVIEW_HOST_FILE", path_.string());
+        model_.pageChanges = [this] { take(); };
+    }
+    ~PageHostLines() { model_.pageChanges = nullptr; }
+    // Takes the lines left when the browser has closed; fails the scenario when a line was
+    // no model step.
+    void check() {
+        take();
+        if (!error_.empty()) fail("a host line of the page: " + error_);
+    }
+
+private:
+    void take() {
+        std::error_code ec;
+        const uintmax_t size = fs::file_size(path_, ec);
+        if (ec || size <= taken_ || !error_.empty()) return;
+        std::ifstream in(path_, std::ios::binary);
+        in.seekg(static_cast<std::streamoff>(taken_));
+        std::string text(static_cast<size_t>(size - taken_), '\0');
+        in.read(&text[0], static_cast<std::streamsize>(text.size()));
+        text.resize(static_cast<size_t>(in.gcount()));
+        const size_t end = text.rfind('\n');
+        if (end == std::string::npos) return;  // a line still being written
+        taken_ += end + 1;
+        std::istringstream lines(text.substr(0, end + 1));
+        for (std::string line; std::getline(lines, line) && error_.empty();) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            rapidjson::Document step;
+            step.Parse(line.c_str(), line.size());
+            try {
+                if (step.HasParseError() || !step.IsObject() || !runModelStep(model_, step))
+                    error_ = "\"" + line + "\" is no select, deleteElement or fail step";
+            } catch (const ScenarioError& e) {
+                error_ = e.what();
+            }
+        }
+    }
+
+    HostModel& model_;
+    fs::path path_;
+    uintmax_t taken_ = 0;
+    std::string error_;
+};
+
 void runMenuStep(HostModel& model, const Value& step, const fs::path& temp, int number,
                  std::vector<CommandRecord>& commands) {
     CommandRecord c{static_cast<short>(integer(step, "menu")), integer(step, "item", 1), false, 0,
@@ -174,6 +242,7 @@ void runMenuStep(HostModel& model, const Value& step, const fs::path& temp, int 
     platform::setEnvironmentVariable("LUMIVIEW_SCRIPT", script.string());
     platform::setEnvironmentVariable("LUMIVIEW_TRANSCRIPT", transcript.string());
     platform::setEnvironmentVariable("LUMIVIEW_ARGS_FILE", arguments.string());
+    PageHostLines hostLines(model, temp / ("host-lines-" + std::to_string(number) + ".txt"));
     // "handlerOf": the handler of another menu gets this menu's id, as the host does for a
     // menu that the add-on handles without registering it.
     const short handlerMenu = static_cast<short>(integer(step, "handlerOf", c.menu));
@@ -184,6 +253,7 @@ void runMenuStep(HostModel& model, const Value& step, const fs::path& temp, int 
         c.handled = true;
         c.result = handler(&params);
     }
+    hostLines.check();
     if (c.hasPage) {
         c.replies = readLines(transcript);
         c.arguments = readLines(arguments);
@@ -200,19 +270,9 @@ void runSteps(HostModel& model, const Value& root, const fs::path& temp,
         ++number;
         if (member(step, "menu") != nullptr) {
             runMenuStep(model, step, temp, number, commands);
-        } else if (const Value* select = array(step, "select")) {
-            model.selection.clear();
-            for (const Value& guid : select->GetArray())
-                model.selection.push_back(guidOf(guid.IsString() ? guid.GetString() : ""));
-        } else if (member(step, "deleteElement") != nullptr) {
-            HostElement* e = model.element(guidOf(text(step, "deleteElement")));
-            if (e == nullptr) fail("no element to delete");
-            e->deleted = true;
         } else if (member(step, "writeFile") != nullptr) {
             writeScenarioFile(model, text(step, "writeFile"), text(step, "text"));
-        } else if (const Value* failing = array(step, "fail")) {
-            setFailingCalls(model, *failing);
-        } else {
+        } else if (!runModelStep(model, step)) {
             fail("step " + std::to_string(number) + " is none of menu, select, deleteElement, writeFile, fail");
         }
     }
@@ -255,7 +315,8 @@ std::string runScenario(const std::string& scenarioJson, const RunOptions& optio
     TemporaryFolder temp(options.keepTemporaryFiles);
     SavedEnvironment saved;
     for (const char* name : {"VANTREL_INSTALL_DIR", "LUMIVIEW_SCRIPT", "LUMIVIEW_TRANSCRIPT",
-                             "LUMIVIEW_ARGS_FILE", "VANTREL_SHELL_OPEN_LOG"})
+                             "LUMIVIEW_ARGS_FILE", "LUMIVIEW_HOST_FILE",
+                             "VANTREL_SHELL_OPEN_LOG"})
         saved.keep(name);
     if (const Value* environment = member(root, "environment")) {
         if (!environment->IsObject()) fail("\"environment\" must be an object");

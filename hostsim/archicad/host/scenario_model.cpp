@@ -159,6 +159,7 @@ void loadAttributes(HostModel& model, const Value& attributes) {
             HostAttribute& a = addAttribute(model, API_MaterialID, entry, "");
             a.record.material.surfaceRGB = colorOf(entry, "color", {0.98, 0.98, 0.98});
             a.record.material.ifill = -1;
+            a.textureName = charset::fromUtf8(text(entry, "texture"));
         }
     }
     if (const Value* materials = array(attributes, "buildingMaterials")) {
@@ -234,6 +235,53 @@ API_ModelElemStructureType structureOf(const Value& entry) {
     fail("\"structure\" must be \"basic\", \"composite\" or \"profile\"");
 }
 
+// The databases after the floor plan: [{"title", "type": "section", ... or a number}].
+void loadDatabases(HostModel& model, const Value& list) {
+    static const struct {
+        const char* name;
+        API_DatabaseTypeID type;
+    } kTypes[] = {{"floorPlan", APIWind_FloorPlanID}, {"section", APIWind_SectionID},
+                  {"detail", APIWind_DetailID},       {"layout", APIWind_LayoutID},
+                  {"elevation", APIWind_ElevationID}, {"interiorElevation", APIWind_InteriorElevationID},
+                  {"worksheet", APIWind_WorksheetID}, {"documentFrom3D", APIWind_DocumentFrom3DID}};
+    for (const Value& entry : list.GetArray()) {
+        HostDatabase db;
+        const Value* type = member(entry, "type");
+        if (type == nullptr || type->IsInt()) {
+            db.info.typeID = static_cast<API_DatabaseTypeID>(type ? type->GetInt() : APIWind_SectionID);
+        } else {
+            const std::string word = type->IsString() ? type->GetString() : "";
+            bool known = false;
+            for (const auto& t : kTypes)
+                if (word == t.name) {
+                    db.info.typeID = t.type;
+                    known = true;
+                }
+            if (!known) fail("unknown database type \"" + word + "\"");
+        }
+        const std::string title =
+            utf8ToHostBytes(text(entry, "title", "Database " + std::to_string(model.databases.size())));
+        if (title.size() >= sizeof db.info.title) fail("a database title is too long");
+        std::strcpy(db.info.title, title.c_str());
+        db.info.index = static_cast<Int32>(model.databases.size());
+        db.info.databaseUnId = model.newGuid();
+        model.databases.push_back(db);
+    }
+}
+
+// An element's "database": the position in the database list (0 the floor plan) or a title.
+API_Guid databaseOf(const HostModel& model, const Value& entry) {
+    const Value* v = member(entry, "database");
+    if (v == nullptr) return model.currentDatabase;
+    for (size_t i = 0; i < model.databases.size(); ++i) {
+        const HostDatabase& db = model.databases[i];
+        if ((v->IsInt() && v->GetInt() == static_cast<int>(i)) ||
+            (v->IsString() && utf8ToHostBytes(v->GetString()) == db.info.title))
+            return db.info.databaseUnId;
+    }
+    fail("an element's \"database\" names no database");
+}
+
 void loadElements(HostModel& model, const Value& elements) {
     for (const Value& entry : elements.GetArray()) {
         HostElement e;
@@ -243,7 +291,7 @@ void loadElements(HostModel& model, const Value& elements) {
         if (model.element(r.header.guid) != nullptr) fail("duplicate element guid");
         e.unreadable = flag(entry, "unreadable");
         e.deleted = flag(entry, "deleted");
-        e.database = model.currentDatabase;
+        e.database = databaseOf(model, entry);
         const API_ModelElemStructureType structure = structureOf(entry);
         const Int16 composite = static_cast<Int16>(integer(entry, "composite"));
         const Int16 material = static_cast<Int16>(integer(entry, "buildingMaterial", 1));
@@ -324,7 +372,9 @@ void setFailingCalls(HostModel& model, const Value& list) {
         "ACAPI_Attribute_Search", "ACAPI_Attribute_Get",    "ACAPI_Attribute_GetNum",
         "ACAPI_Attribute_Create", "ACAPI_Attribute_CreateExt", "ACAPI_Attribute_Delete",
         "ACAPI_Attribute_GetDef"};
+    constexpr int kNoSwitch = -2;  // the switch is for one element, kept apart
     model.failingCalls.clear();
+    model.failingElementCalls.clear();
     for (const Value& entry : list.GetArray()) {
         if (!entry.IsString()) fail("\"fail\" lists host calls as \"NAME\" or \"NAME TYPE\"");
         const std::string words = entry.GetString();
@@ -342,13 +392,17 @@ void setFailingCalls(HostModel& model, const Value& list) {
             }
         if (call == "ACAPI_Element_GetElemList" || elementCallCanFail(call)) {
             known = true;
-            if (!type.empty()) {
+            if (type.empty()) continue;
+            if (type[0] == '{') {  // one element
+                model.failingElementCalls.insert({call, APIGuidToString(guidOf(type))});
+                typeNumber = kNoSwitch;
+            } else {
                 const Value word(type.c_str(), static_cast<rapidjson::SizeType>(type.size()));
                 typeNumber = typeFromValue(&word);
             }
         }
         if (!known) fail("\"" + words + "\" is no host call that can fail");
-        model.failingCalls.insert({call, typeNumber});
+        if (typeNumber != kNoSwitch) model.failingCalls.insert({call, typeNumber});
     }
 }
 
@@ -359,6 +413,7 @@ void loadModel(HostModel& model, const Value& root) {
     if (!modelValue.IsObject()) fail("\"model\" must be an object");
     const Value* attributes = member(modelValue, "attributes");
     loadAttributes(model, attributes != nullptr ? *attributes : empty);
+    if (const Value* databases = array(modelValue, "databases")) loadDatabases(model, *databases);
     if (const Value* elements = array(modelValue, "elements")) loadElements(model, *elements);
     if (const Value* failing = array(modelValue, "failingElementLists"))
         for (const Value& type : failing->GetArray())
