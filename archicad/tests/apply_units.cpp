@@ -237,6 +237,26 @@ TEST_F(ApplyTest, DatabaseSwitchAndBack) {
     EXPECT_TRUE(logged(" Elem DB is 11"));
 }
 
+// Every line of one element's apply, in the order of the steps: a section element in the
+// floor plan showing a wall in a worksheet.
+TEST_F(ApplyTest, LogsEveryStepInOrder) {
+    load(std::string("{\"attributes\": ") + kAttributes + R"(, "databases": [{"title": "List", "type": "worksheet"}],
+      "elements": [{"guid": "{00000000-0000-4000-8000-000000000001}", "type": "section", "parentType": "wall",
+                    "parentGuid": "{00000000-0000-4000-8000-000000000002}"},
+                   {"guid": "{00000000-0000-4000-8000-000000000002}", "type": "wall", "database": "List"}],
+      "selection": ["{00000000-0000-4000-8000-000000000001}"]})");
+    EXPECT_EQ(apply(kWallsOnly), NoError);
+    EXPECT_EQ(lines(), (std::vector<std::string>{
+                           "Selected 1 items (selectionCollector)", "Selected elem of type 29",
+                           "Selected child of type 1", "ACAPI_Element_Get", "", "OK",  // the second read
+                           "OK", "OK", " Current DB is 1 ", " Elem DB is 11", "OK",  // the databases
+                           "Assigning the composition for type 1", "ACAPI_Element_Change", "", "OK",
+                           "", "OK", "", "OK",  // the Name attribute read and set
+                           "OK"}));             // the floor plan current again
+    EXPECT_EQ(composite(element(2)), kWallsOnly);
+    EXPECT_EQ(model.currentDatabase, model.databases[0].info.databaseUnId);
+}
+
 TEST_F(ApplyTest, IfcDataIsWrittenAlsoAfterAFailedChange) {
     load(std::string("{\"attributes\": ") + kAttributes + R"(, "elements": [
       {"guid": "{00000000-0000-4000-8000-000000000001}", "type": "wall"},
@@ -435,6 +455,28 @@ TEST_F(PropagateTest, StoredRecordsReachEveryElementOfTheirComposites) {
     for (const HostElement& e : model.elements) EXPECT_EQ(e.changes, 0);
 }
 
+// Every line of a run over one wall, in the order of the steps.
+TEST_F(PropagateTest, LogsEveryStepInOrder) {
+    load(R"({"attributes": {"pens": [{"color": "#000000"}], "fills": [{"name": "Plná"}],
+      "surfaces": [{"name": "Šedá"}], "buildingMaterials": [{"name": "Beton"}],
+      "composites": [{"name": "Stěna #VTID 1", "flags": 1, "layers": [{"buildingMaterial": 1, "thickness": 0.2}]}]},
+      "elements": [{"guid": "{00000000-0000-4000-8000-000000000001}", "type": "wall", "structure": "composite",
+                    "composite": 1}]})");
+    IfcPropertyRecord record = NameOnly("Stěna #VTID 1");
+    record.FireRating = GS::UniString("REI 60");
+    record.FireRatingFlag = true;
+    store({NameOnly("Chybí"), record});
+    model.alertAnswers = {1};
+    PropagateIFCData();
+    EXPECT_EQ(lines(), (std::vector<std::string>{"Loaded unsuccessfuly Chybí (0)", "Loaded successfuly Stěna #VTID 1 (1)",
+                                                 "Elem type 1 idx 1", "", "OK", "", "OK",  // the Name attribute
+                                                 "", "OK"}));                              // the fire rating
+    ASSERT_EQ(model.undoSteps.size(), 1u);
+    ASSERT_EQ(element(1).ifcProperties.size(), 1u);
+    EXPECT_EQ(element(1).ifcProperties[0].set, "Pset_WallCommon");
+    EXPECT_EQ(element(1).ifcProperties[0].stringValue, "REI 60");
+}
+
 TEST_F(PropagateTest, DeclinedChangesAndLogsNothing) {
     load(kPropagateModel);
     store({NameOnly("Stěna #VTID 1")});
@@ -467,6 +509,28 @@ TEST_F(PropagateTest, NameBeyondTheNameFieldIsNotFound) {
     PropagateIFCData();
     EXPECT_TRUE(logged("Loaded unsuccessfuly " + std::string(300, 'x') + " (0)"));
     EXPECT_TRUE(model.undoSteps.empty());
+}
+
+// The name field holds 255 bytes of the 8-bit form: a name of 128 two-byte letters does not
+// fit, one byte less does and is found.
+TEST_F(PropagateTest, NameFieldCountsTheBytesOfThe8BitForm) {
+    std::string fits, tooLong;
+    for (int i = 0; i < 127; ++i) fits += "č";
+    fits += "x";
+    for (int i = 0; i < 128; ++i) tooLong += "č";
+    load(R"({"attributes": {"pens": [{"color": "#000000"}], "fills": [{"name": "Plná"}],
+      "surfaces": [{"name": "Šedá"}], "buildingMaterials": [{"name": "Beton"}],
+      "composites": [{"name": ")" + fits + R"(", "flags": 1, "layers": [{"buildingMaterial": 1, "thickness": 0.2}]}]},
+      "elements": [{"guid": "{00000000-0000-4000-8000-000000000001}", "type": "wall", "structure": "composite",
+                    "composite": 1}]})");
+    store({NameOnly(tooLong.c_str()), NameOnly(fits.c_str())});
+    model.alertAnswers = {1};
+    PropagateIFCData();
+    EXPECT_TRUE(logged("Loaded unsuccessfuly " + tooLong + " (0)"));
+    EXPECT_TRUE(logged("Loaded successfuly " + fits + " (1)"));
+    ASSERT_EQ(model.undoSteps.size(), 1u);
+    ASSERT_EQ(element(1).ifcAttributes.size(), 1u);
+    EXPECT_EQ(element(1).ifcAttributes[0].value, fits);
 }
 
 TEST_F(PropagateTest, NoStoredRecordsWalksAndWritesNothing) {
