@@ -270,6 +270,31 @@ TEST_F(ApplyTest, IfcDataIsWrittenAlsoAfterAFailedChange) {
     EXPECT_TRUE(logged("Error: APIERR_GENERAL"));
 }
 
+// The change's switch for every type, for one type and for one element.
+TEST_F(ApplyTest, ChangeFailsForEveryTypeOneTypeOrOneElement) {
+    load(std::string("{\"attributes\": ") + kAttributes + R"(, "elements": [
+      {"guid": "{00000000-0000-4000-8000-000000000001}", "type": "wall"},
+      {"guid": "{00000000-0000-4000-8000-000000000002}", "type": "slab"}],
+      "selection": ["{00000000-0000-4000-8000-000000000001}", "{00000000-0000-4000-8000-000000000002}"]})");
+    const struct {
+        const char* fail;
+        int wallChanges, slabChanges;
+    } kCases[] = {
+        {R"(["ACAPI_Element_Change"])", 0, 0},
+        {R"(["ACAPI_Element_Change slab"])", 1, 0},
+        {R"(["ACAPI_Element_Change {00000000-0000-4000-8000-000000000001}"])", 0, 1},
+        {"[]", 1, 1},
+    };
+    for (const auto& c : kCases) {
+        failing(c.fail);
+        element(1).changes = element(2).changes = 0;
+        EXPECT_EQ(apply(kEverything), NoError);
+        EXPECT_EQ(element(1).changes, c.wallChanges) << c.fail;
+        EXPECT_EQ(element(2).changes, c.slabChanges) << c.fail;
+        EXPECT_EQ(model.undoSteps.back().ifcWritten.size(), 2u) << c.fail;  // written also after a failed change
+    }
+}
+
 TEST_F(ApplyTest, RefusedUndoableCommandFailsTheApply) {
     load(std::string("{\"attributes\": ") + kAttributes + "}");
     failing(R"(["ACAPI_CallUndoableCommand"])");
