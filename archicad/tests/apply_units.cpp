@@ -213,11 +213,12 @@ TEST_F(ApplyTest, DatabaseSwitchAndBack) {
         const char* fail;
         bool changed;
         int currentAfter;  // position in the host's database list
+        const char* logged;  // a database that cannot be read is logged from its cleared record
     } kCases[] = {
-        {"[]", true, 0},
-        {R"(["APIDb_GetContainingDatabaseID"])", false, 0},  // the change is refused outside it
-        {R"(["APIDb_GetCurrentDatabaseID"])", true, 1},      // no way back
-        {R"(["APIDb_ChangeCurrentDatabaseID"])", false, 0},
+        {"[]", true, 0, " Current DB is 1 \n Elem DB is 11\n"},
+        {R"(["APIDb_GetContainingDatabaseID"])", false, 0, " Current DB is 1 \n Elem DB is 0\n"},  // refused outside it
+        {R"(["APIDb_GetCurrentDatabaseID"])", true, 1, " Current DB is 0 \n Elem DB is 11\n"},    // no way back
+        {R"(["APIDb_ChangeCurrentDatabaseID"])", false, 0, " Current DB is 1 \n Elem DB is 11\n"},
     };
     load(std::string("{\"attributes\": ") + kAttributes + R"(, "databases": [{"title": "List", "type": "worksheet"}],
       "elements": [{"guid": "{00000000-0000-4000-8000-000000000001}", "type": "wall", "database": "List"}],
@@ -227,7 +228,9 @@ TEST_F(ApplyTest, DatabaseSwitchAndBack) {
         model.currentDatabase = model.databases[0].info.databaseUnId;
         element(1).changes = 0;
         element(1).ifcAttributes.clear();
+        const size_t logStart = model.debugText().size();
         EXPECT_EQ(apply(kWallsOnly), NoError);
+        EXPECT_NE(model.debugText().find(c.logged, logStart), std::string::npos) << c.fail;
         EXPECT_EQ(element(1).changes, c.changed ? 1 : 0) << c.fail;
         EXPECT_EQ(element(1).ifcAttributes.size(), 1u) << c.fail;  // written also after a failed change
         EXPECT_EQ(model.currentDatabase, model.databases[static_cast<size_t>(c.currentAfter)].info.databaseUnId)
