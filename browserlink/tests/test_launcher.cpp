@@ -82,7 +82,9 @@ TEST_F(LauncherTest, ServesTheStartedBrowserToTheEnd) {
                   "",
                   "purejson|{\"command\":\"OK\"}",
               }));
-    EXPECT_TRUE(bound.sink.inOrder({"The thread is launched.", "Pipes connected", "InstanceThread exitting.\n",
+    // The watchdog's first line may come before or after the browser's connection.
+    EXPECT_TRUE(bound.sink.has("The thread is launched."));
+    EXPECT_TRUE(bound.sink.inOrder({"Pipes connected", "InstanceThread exitting.\n",
                                     "The listening has finished.", "The joining has finished."}));
     EXPECT_FALSE(bound.sink.has("Fake connection."));
     EXPECT_EQ(bound.sink.texts().back(), "The joining has finished.");

@@ -4,15 +4,19 @@
 
 #include <string>
 
+#include "shared/hostrun.h"
+
 namespace allplanhost {
 
 struct ScenarioOptions {
     std::string pluginPath;   // the plug-in library to load
     std::string browserPath;  // the stand-in browser, copied into the install folder
+    bool keep = false;        // leave the run's work folder in place
 };
 
 // False with error set when the scenario is not understood or the plug-in does not load.
+// Notes, when given, receive the browser runs that went wrong and the kept work folder.
 bool runScenario(const std::string& scenarioJson, const ScenarioOptions& options,
-                 std::string& stateJson, std::string& error);
+                 std::string& stateJson, std::string& error, hostsim::RunNotes* notes = nullptr);
 
 }  // namespace allplanhost

@@ -60,6 +60,7 @@ void loadAttributes(HostModel& model, const Value& attributes) {
         }
     } else {
         for (const Value& entry : pens->GetArray()) {
+            knownMembers(entry, "a pen", {"name", "flags", "deleted", "color", "width"});
             HostAttribute& a = addAttribute(model, API_PenID, entry,
                                             "Pen " + std::to_string(model.attributes[API_PenID].size() + 1));
             a.record.pen.rgb = colorOf(entry, "color", {0, 0, 0});
@@ -68,6 +69,8 @@ void loadAttributes(HostModel& model, const Value& attributes) {
     }
     if (const Value* fills = array(attributes, "fills")) {
         for (const Value& entry : fills->GetArray()) {
+            knownMembers(entry, "a fill", {"name", "flags", "deleted", "subtype", "bitPattern", "hXSpac",
+                                           "hYSpac", "hAngle", "percent", "lines"});
             HostAttribute& a = addAttribute(model, API_FilltypeID, entry, "");
             API_FilltypeType& f = a.record.filltype;
             f.subType = static_cast<API_FillSubtype>(integer(entry, "subtype", APIFill_Solid));
@@ -80,6 +83,7 @@ void loadAttributes(HostModel& model, const Value& attributes) {
                 std::vector<API_FillLine> items;
                 std::vector<double> parts;
                 for (const Value& line : lines->GetArray()) {
+                    knownMembers(line, "a fill line", {"lFreq", "lDir", "lOffsetLine", "lOffsetX", "lOffsetY", "parts"});
                     API_FillLine l{};
                     l.lFreq = number(line, "lFreq");
                     l.lDir = number(line, "lDir");
@@ -87,8 +91,10 @@ void loadAttributes(HostModel& model, const Value& attributes) {
                     l.lOffset = {number(line, "lOffsetX"), number(line, "lOffsetY")};
                     l.lPartOffs = static_cast<Int32>(parts.size());
                     if (const Value* lengths = array(line, "parts"))
-                        for (const Value& length : lengths->GetArray())
-                            if (length.IsNumber()) parts.push_back(length.GetDouble());
+                        for (const Value& length : lengths->GetArray()) {
+                            if (!length.IsNumber()) fail("the \"parts\" of a fill line are numbers");
+                            parts.push_back(length.GetDouble());
+                        }
                     l.lPartNumb = static_cast<UInt16>(parts.size() - static_cast<size_t>(l.lPartOffs));
                     items.push_back(l);
                 }
@@ -100,6 +106,7 @@ void loadAttributes(HostModel& model, const Value& attributes) {
     }
     if (const Value* surfaces = array(attributes, "surfaces")) {
         for (const Value& entry : surfaces->GetArray()) {
+            knownMembers(entry, "a surface", {"name", "flags", "deleted", "color"});
             HostAttribute& a = addAttribute(model, API_MaterialID, entry, "");
             a.record.material.surfaceRGB = colorOf(entry, "color", {0.98, 0.98, 0.98});
             a.record.material.ifill = -1;
@@ -107,6 +114,10 @@ void loadAttributes(HostModel& model, const Value& attributes) {
     }
     if (const Value* materials = array(attributes, "buildingMaterials")) {
         for (const Value& entry : materials->GetArray()) {
+            knownMembers(entry, "a building material",
+                         {"name", "flags", "deleted", "id", "manufacturer", "description", "connPriority",
+                          "cutFill", "cutFillPen", "cutFillBackgroundPen", "cutSurface", "thermalConductivity",
+                          "density", "heatCapacity", "showUncutLines", "excludedFromCollisionDetection"});
             HostAttribute& a = addAttribute(model, API_BuildingMaterialID, entry, "");
             API_BuildingMaterialType& bm = a.record.buildingMaterial;
             a.bmId = charset::fromUtf8(text(entry, "id"));
@@ -126,11 +137,13 @@ void loadAttributes(HostModel& model, const Value& attributes) {
     }
     if (const Value* composites = array(attributes, "composites")) {
         for (const Value& entry : composites->GetArray()) {
+            knownMembers(entry, "a composite", {"name", "flags", "deleted", "layers", "totalThickness"});
             HostAttribute& a = addAttribute(model, API_CompWallID, entry, "");
             std::vector<API_CWallComponent> layers;
             double total = 0;
             if (const Value* list = array(entry, "layers")) {
                 for (const Value& layer : list->GetArray()) {
+                    knownMembers(layer, "a composite layer", {"buildingMaterial", "thickness", "flags", "framePen"});
                     API_CWallComponent c{};
                     c.buildingMaterial = static_cast<Int16>(integer(layer, "buildingMaterial", 1));
                     c.framePen = static_cast<Int16>(integer(layer, "framePen", 27));
@@ -179,6 +192,9 @@ API_ModelElemStructureType structureOf(const Value& entry) {
 
 void loadElements(HostModel& model, const Value& elements) {
     for (const Value& entry : elements.GetArray()) {
+        knownMembers(entry, "an element",
+                     {"guid", "type", "structure", "composite", "buildingMaterial", "thickness", "parentType",
+                      "parentGuid", "unreadable", "deleted", "ifcAttributes", "ifcProperties"});
         HostElement e;
         API_Element& r = e.record;
         r.header.typeID = elementTypeOf(entry);
@@ -213,11 +229,14 @@ void loadElements(HostModel& model, const Value& elements) {
             default: break;
         }
         if (const Value* list = array(entry, "ifcAttributes"))
-            for (const Value& a : list->GetArray())
+            for (const Value& a : list->GetArray()) {
+                knownMembers(a, "an IFC attribute", {"name", "type", "value", "hasValue"});
                 e.ifcAttributes.push_back({text(a, "name"), text(a, "type", "IfcLabel"),
                                            text(a, "value"), flag(a, "hasValue", true)});
+            }
         if (const Value* list = array(entry, "ifcProperties")) {
             for (const Value& p : list->GetArray()) {
+                knownMembers(p, "an IFC property", {"set", "name", "valueType", "value"});
                 HostIfcProperty property;
                 property.set = text(p, "set");
                 property.name = text(p, "name");
@@ -246,16 +265,19 @@ void loadModel(HostModel& model, const Value& root) {
     const Value* m = member(root, "model");
     Value empty(rapidjson::kObjectType);
     const Value& modelValue = m != nullptr ? *m : empty;
-    if (!modelValue.IsObject()) fail("\"model\" must be an object");
+    knownMembers(modelValue, "\"model\"",
+                 {"attributes", "elements", "selection", "failingElementLists", "preferences"});
     const Value* attributes = member(modelValue, "attributes");
+    if (attributes != nullptr)
+        knownMembers(*attributes, "\"attributes\"", {"pens", "fills", "surfaces", "buildingMaterials", "composites"});
     loadAttributes(model, attributes != nullptr ? *attributes : empty);
     if (const Value* elements = array(modelValue, "elements")) loadElements(model, *elements);
     if (const Value* failing = array(modelValue, "failingElementLists"))
         for (const Value& type : failing->GetArray()) model.failingElementLists.insert(typeFromValue(&type));
     if (const Value* selection = array(modelValue, "selection"))
-        for (const Value& guid : selection->GetArray())
-            model.selection.push_back(guidOf(guid.IsString() ? guid.GetString() : ""));
+        for (const Value& guid : selection->GetArray()) model.selection.push_back(guidOf(guid));
     if (const Value* preferences = member(modelValue, "preferences")) {
+        knownMembers(*preferences, "\"preferences\"", {"version", "text", "terminated"});
         model.hasPreferences = true;
         model.preferencesVersion = integer(*preferences, "version", 2);
         const std::string bytes = utf8ToHostBytes(text(*preferences, "text"));
