@@ -91,9 +91,9 @@ protected:
         std::ofstream(path, std::ios::binary) << text;
         return path;
     }
-    Result run(const std::string& args, const std::string& environment = "") {
+    Result run(const std::string& args, const std::string& environment = "", const char* program = nullptr) {
         const fs::path errors = work.path() / "errors.txt";
-        return finish(start(work.path(), GetParam().name, args, errors, environment), errors);
+        return finish(start(work.path(), program ? program : GetParam().name, args, errors, environment), errors);
     }
 };
 
@@ -195,6 +195,22 @@ TEST_P(Programs, ABrowserThatDidNotRunIsToldOnStderr) {
     rapidjson::Document state;
     state.Parse(r.out.c_str());
     EXPECT_TRUE(state.IsObject());
+}
+
+// The main job's account of a run: each page message with its reply, then the summary.
+TEST_P(Programs, TheSessionPairsEachMessageWithItsReply) {
+    write("library.json", std::string(GetParam().libraryScenario).replace(
+                              std::string(GetParam().libraryScenario).find("\"@sleep 400\""), 12,
+                              "\"@@at\", \"\", \"@sleep 10\""));
+    Result host = run("library.json state.json");
+    ASSERT_EQ(host.status, 0) << host.err;
+    Result session = run("library.json state.json", "", "session");
+    EXPECT_EQ(session.status, 0) << session.err;
+    const std::string dialogue = "      page  > @at\n      reply < (empty message)\n"
+                                 "      page  > \n      reply < (empty message)\n"
+                                 "      page  > purejson|{\"data\":{}}\n      reply < purejson|{\"command\":";
+    EXPECT_NE(session.out.find(dialogue), std::string::npos) << session.out;
+    EXPECT_NE(session.out.find("  Afterwards the host holds:\n"), std::string::npos) << session.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(Hosts, Programs, testing::ValuesIn(kHosts),
