@@ -91,9 +91,6 @@ void CAllplanAPI_Example_ObjectSelectInput::OnEvent(int eventId, int) {
 void CAllplanAPI_Example_ObjectSelectInput::OnEventEnd() {}
 
 void StartLibraryBrowser(CAllplanAPI_Example_ObjectSelectInput*, int libraryGroup) {
-    // Each run starts with an empty Keeper: the selection afterwards applies only what
-    // this run's apply kept.
-    GlobalKeeper().clear();
     const std::string commandLine = LibraryCommandLine(libraryGroup);
     BrowserLauncher launcher;
     launcher.run(commandLine);

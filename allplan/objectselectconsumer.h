@@ -21,6 +21,10 @@ public:
 // Fills list with the objects the finished selection marked; errors go to the host's
 // error dialog.
 void SelectObjectsByActiveFlag(CNOI_DBObjectList& list, bool flag);
+// Runs the kept commands on the listed objects: a wall's command on every wall, the
+// floor, ceiling and vertical-cover commands on every room, the roof's on every roof
+// slab whose first attribute set has layer number 1. The slab command never runs.
+void ApplyKeptCommands(const CNOI_DBObjectList& list, const Keeper& keeper);
 // True when the object's first free-attribute set has layer number 1.
 bool IsRoofSlabOnLayerOne(const CNOI_SmartPtr<CNOI_DBObject>& object);
 CNOI_DocumentWrapper GetActiveViewDocument();

@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <string>
 
-// The favourite kinds, by value.
+// The favourite kinds, by value; any value above 5 (the roof writer's 6) looks for every
+// kind but the slab.
 enum FavoriteKind : uint32_t {
     Wall = 0,
     Roof = 1,
@@ -13,11 +14,16 @@ enum FavoriteKind : uint32_t {
     Ceiling = 3,
     VerticalCover = 4,
     Slab = 5,
+    AnyButSlab = 6,
 };
 
 constexpr const wchar_t* kFavoriteExtensions[6] = {
     L".wafanfx", L".dhfanfx", L".bffanfx", L".dffanfx", L".sffanfx", L".defanfx",
 };
+// Every extension has this many characters.
+constexpr size_t kFavoriteExtensionLength = 8;
+// A favourite name's limit in UTF-16 units: 74 minus an extension.
+constexpr size_t kFavoriteNameLimit = 74 - kFavoriteExtensionLength;
 
 // Template favourites in the installation's "allplan-helper" folder, by kind.
 constexpr const char* kTemplateFolder = "allplan-helper";

@@ -6,17 +6,13 @@
 #include "allplan/noi_base.h"
 #include "log.h"
 
-// The composition and material handlers answer FAIL until their own code lands.
+// The composition handler answers FAIL until its own code lands.
 AutomatonState onComposition(CommunicationAutomaton&, rapidjson::Document&, Keeper&) { return FAIL; }
 
 AutomatonState onApply(CommunicationAutomaton& automaton, rapidjson::Document& document) {
     AutomatonState state = onComposition(automaton, document, GlobalKeeper());
     LogFormat("Applying");
     return state == FAIL || state == ASK ? state : END;
-}
-
-AutomatonState parseMaterial(CommunicationAutomaton&, rapidjson::Document&, std::string&, LayerRecord&) {
-    return FAIL;
 }
 
 AutomatonState failFromCurrentException() {

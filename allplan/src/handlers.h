@@ -14,7 +14,9 @@
 AutomatonState onComposition(CommunicationAutomaton& automaton, rapidjson::Document& document,
                              Keeper& keeper);
 AutomatonState onApply(CommunicationAutomaton& automaton, rapidjson::Document& document);
-AutomatonState parseMaterial(CommunicationAutomaton& automaton, rapidjson::Document& document,
+// One material object (a material message, or a layer of a composition) into the record:
+// END when "data"."nazev" is a text, FAIL otherwise; never ASK.
+AutomatonState parseMaterial(CommunicationAutomaton& automaton, const rapidjson::Value& document,
                              std::string& reply, LayerRecord& record);
 
 // Runs one handler; what it raises (text that is not valid UTF-8 among it) is logged and

@@ -9,17 +9,9 @@ void CommandBase::run() {
 
 Keeper::Keeper() { LogFormat("keeper constructor"); }
 
+// The slots are released after the line, in reverse order: slab first, roof last.
 Keeper::~Keeper() { LogFormat("keeper descructor"); }
 
 bool Keeper::hasAnyCommand() const {
     return roof || wall || floor || verticalCover || ceiling || slab;
-}
-
-void Keeper::clear() {
-    slab.reset();
-    ceiling.reset();
-    verticalCover.reset();
-    floor.reset();
-    wall.reset();
-    roof.reset();
 }

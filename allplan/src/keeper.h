@@ -20,7 +20,8 @@ protected:
     CommandBase& operator=(const CommandBase&) = default;
 };
 
-// At most one command of each kind.
+// At most one command of each kind. A slot changes only when a new command is stored
+// into it; nothing empties the process-wide Keeper.
 class Keeper {
 public:
     Keeper();  // logs "keeper constructor"
@@ -29,8 +30,6 @@ public:
     ~Keeper();  // logs "keeper descructor"
 
     bool hasAnyCommand() const;
-    // Releases every slot (the global Keeper before each library browser run).
-    void clear();
 
     std::shared_ptr<CommandBase> roof;
     std::shared_ptr<CommandBase> wall;

@@ -34,9 +34,9 @@ void menuEvent(int id) {
 
 }  // namespace
 
-// Each library run starts with an empty Keeper, so commands of an earlier apply neither
-// survive a run without an apply nor start a new object selection.
-TEST(AllplanEntry, LibraryRunEmptiesTheKeeperAndEndsTheInputFunction) {
+// Nothing empties the global Keeper: a library run without an apply keeps the commands
+// of the earlier one and ends in a new object selection that holds them.
+TEST(AllplanEntry, LibraryRunKeepsTheKeeperAndStartsTheSelection) {
     TempLogFolder temp("entry-keeper");
     const auto install = temp.folder() / "install";  // holds no browser
     std::filesystem::create_directories(install);
@@ -49,18 +49,30 @@ TEST(AllplanEntry, LibraryRunEmptiesTheKeeperAndEndsTheInputFunction) {
     int destroyed = 0;
     GlobalKeeper().wall = std::make_shared<CountedCommand>(&destroyed);
     GlobalKeeper().roof = std::make_shared<CountedCommand>(&destroyed);
+    auto wall = GlobalKeeper().wall;
     // The selection of an earlier apply is still the input function.
     state.interactorInput->SetInputFunction(new CObjectSelectConsumer(GlobalKeeper()));
     state.inputFunctions.clear();
 
-    menuEvent(34003);
-    EXPECT_FALSE(GlobalKeeper().hasAnyCommand());
-    EXPECT_EQ(destroyed, 2);  // the old consumer's copy went with it
-    EXPECT_EQ(state.inputFunctions, std::vector<std::string>{"exit CObjectSelectConsumer"});
-    EXPECT_EQ(state.interactorInput->CurrentInputFunction(), nullptr);
-    EXPECT_EQ(temp.count("[message] Event id is 34003"), 1u);
-    EXPECT_EQ(temp.count("[message] selection descructor"), 1u);
+    for (int run = 0; run < 2; ++run) {
+        menuEvent(34003);
+        EXPECT_TRUE(GlobalKeeper().hasAnyCommand());
+        EXPECT_EQ(GlobalKeeper().wall, wall);
+        EXPECT_EQ(destroyed, 0);
+        auto* consumer = dynamic_cast<CObjectSelectConsumer*>(state.interactorInput->CurrentInputFunction());
+        ASSERT_NE(consumer, nullptr);
+        EXPECT_EQ(consumer->keeper.wall, wall);
+    }
+    const std::vector<std::string> set(2, "set CObjectSelectConsumer");
+    EXPECT_EQ(state.inputFunctions, set);
+    EXPECT_EQ(temp.count("[message] Event id is 34003"), 2u);
+    EXPECT_EQ(temp.count("[message] selection descructor"), 2u);  // each new one replaced the old
 
+    state.interactorInput->ExitInputFunction();
+    GlobalKeeper().wall.reset();
+    GlobalKeeper().roof.reset();
+    wall.reset();
+    EXPECT_EQ(destroyed, 2);
     platform::setEnvironmentVariable("VANTREL_INSTALL_DIR", previous);
 }
 

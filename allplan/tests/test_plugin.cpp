@@ -160,9 +160,9 @@ TEST(AllplanPlugin, LibraryEventServesTheStandInBrowser) {
     ASSERT_TRUE(event["browserRan"].GetBool());
     EXPECT_NE(argumentWith(event, "--url=").find("&defaultlang=cs&groups=5"), std::string::npos);
     EXPECT_EQ(strings(event["replies"]),
-              (std::vector<std::string>{"purejson|{\"command\":\"FAILED\"}", "purejson|{\"command\":\"FAILED\"}",
+              (std::vector<std::string>{"purejson|{\"command\":\"OK\"}", "purejson|{\"command\":\"FAILED\"}",
                                         "purejson|{\"command\":\"FAILED\"}", "", "",
-                                        "purejson|{\"command\":\"FAILED\"}"}));
+                                        "purejson|{\"command\":\"OK\"}"}));
     EXPECT_EQ(strings(state["inputFunctions"]), std::vector<std::string>{"exit none"});
     EXPECT_EQ(state["escapedExceptions"].GetInt(), 0);
 
@@ -171,7 +171,8 @@ TEST(AllplanPlugin, LibraryEventServesTheStandInBrowser) {
     EXPECT_EQ(temp.count("[message] Before opening process."), 1u);
     EXPECT_EQ(temp.count("[message] The listening has finished."), 1u);
     EXPECT_EQ(temp.count("[message] The joining has finished."), 1u);
-    EXPECT_EQ(temp.count("[message] Uplink: purejson|{\"command\":\"FAILED\"}"), 4u);
+    EXPECT_EQ(temp.count("[message] Uplink: purejson|{\"command\":\"FAILED\"}"), 2u);
+    EXPECT_EQ(temp.count("[message] Uplink: purejson|{\"command\":\"OK\"}"), 2u);
 }
 
 TEST(AllplanPlugin, ABrowserThatDoesNotStartEndsTheInputFunction) {
@@ -243,4 +244,62 @@ TEST(AllplanHost, FavouritesFolderIsListed) {
     EXPECT_FALSE(favorites[1].HasMember("text"));
     const std::string path = state["model"]["favoriteFolder"].GetString();
     EXPECT_TRUE(path.back() == '/' || path.back() == '\\') << path;
+}
+
+// Names outside the Basic Multilingual Plane reach the plug-in and the state as UTF-16 pairs.
+TEST(AllplanHost, FavouritesFolderOutsideTheBasicPlane) {
+    TempLogFolder temp("host-favorites-plane");
+    const std::string clef = "\xF0\x9D\x84\x9E";
+    const auto folder = temp.folder() / std::filesystem::u8path("favs " + clef);
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / std::filesystem::u8path(clef + " A.wafanfx"), std::ios::binary) << "x";
+    std::string folderText = folder.u8string();
+    for (size_t i = 0; (i = folderText.find('\\', i)) != std::string::npos; i += 2) folderText.insert(i, "\\");
+    auto state = run(R"({"browserInstalled": false, "model": {"favoriteFolder": ")" + folderText + R"("}})");
+    ASSERT_EQ(state["favorites"].Size(), 1u);
+    EXPECT_EQ(std::string(state["favorites"][0]["name"].GetString()), clef + " A.wafanfx");
+    const std::string path = state["model"]["favoriteFolder"].GetString();
+    EXPECT_EQ(path.substr(0, path.size() - 1), folder.u8string());
+}
+
+// A material message on its own is checked and answered; the host is left as it was and
+// the step's scratch record is released.
+TEST(AllplanPlugin, MaterialMessageAloneChangesNothingInTheHost) {
+    TempLogFolder temp("plugin-material");
+    const std::string model = R"("model": {"objects": [
+        {"class": "CNOI_ArchWall", "id": 10, "layers": [{"class": "CNOI_ArchWallLayer", "id": 11, "depth": 0.25,
+            "architecture": {"material": "Cihla", "priority": 100}}]},
+        {"class": "CNOI_ArchRoom", "id": 20, "owned": [{"class": "CNOI_ArchFloorSurface", "id": 21}]}]})";
+    auto quiet = run("{" + model + R"(, "steps": [{"event": 34002, "browser": []}]})");
+    auto state = run("{" + model + R"(, "steps": [{"event": 34002, "browser": [
+        "purejson|{\"command\":\"insert\",\"type\":\"material\",\"data\":{\"nazev\":\"Om\u00edtka\",\"id\":42,\"color\":\"#FF8000\",\"plugin_data\":{\"Allplan\":{\"paintStyle\":{\"Id\":301,\"BackgroundColorId\":5},\"architectureStyle\":{\"Priority\":\"12\",\"Material\":\"V\u00e1pno\"},\"commonStyle\":{\"Layer\":3601},\"metadata\":{\"text1\":\"a\"},\"forRoof\":{\"eavesEndingType\":2}}}}}",
+        "purejson|{\"type\":\"material\",\"data\":{\"nazev\":\"Bez barvy\",\"plugin_data\":{\"Allplan\":{}}}}",
+        "purejson|{\"type\":\"material\",\"data\":{\"nazev\":12}}",
+        "purejson|{\"type\":\"material\",\"data\":{\"nazev\":\"x\",\"color\":\"#1FF8000\",\"plugin_data\":{\"Allplan\":{\"metadata\":{\"text2\":\"\\ud834\\udd1e\"}}}}}"
+    ]}]})");
+    const auto& event = state["events"][0];
+    ASSERT_TRUE(event["browserRan"].GetBool());
+    EXPECT_EQ(strings(event["replies"]),
+              (std::vector<std::string>{"purejson|{\"command\":\"OK\"}", "purejson|{\"command\":\"OK\"}",
+                                        "purejson|{\"command\":\"FAILED\"}", "purejson|{\"command\":\"OK\"}"}));
+    EXPECT_TRUE(state["model"]["objects"] == quiet["model"]["objects"]);
+    EXPECT_EQ(state["model"]["objects"][0]["writes"].GetInt(), 0);
+    EXPECT_TRUE(state["database"] == quiet["database"]);
+    EXPECT_EQ(state["database"]["opened"].GetInt(), 0);
+    EXPECT_EQ(state["liveObjects"].GetInt64(), quiet["liveObjects"].GetInt64());
+    EXPECT_TRUE(state["favorites"].Empty());
+    EXPECT_TRUE(state["messageBoxes"].Empty());
+    EXPECT_EQ(strings(state["inputFunctions"]), std::vector<std::string>{"exit none"});
+    EXPECT_EQ(state["escapedExceptions"].GetInt(), 0);
+
+    for (const char* line : {"[message] Color is set directly as byte 5.", "[message] Given color ff8000",
+                             "[message] data.color is not set",
+                             "[message] Given color 1ff8000"})
+        EXPECT_EQ(temp.count(line), 1u) << line;
+    EXPECT_EQ(temp.count("[message] Colort RGB(255, 128, 0)"), 2u);
+    EXPECT_EQ(temp.count("[message] Winner RGB(255, 128, 0)"), 2u);
+    EXPECT_EQ(temp.count("[message] Layer parsed"), 3u);
+    size_t materialSteps = 0;
+    for (const auto& line : temp.logLines()) materialSteps += line.rfind("[info] Message: MATERIAL, ", 0) == 0;
+    EXPECT_EQ(materialSteps, 4u);
 }

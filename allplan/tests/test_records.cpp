@@ -235,10 +235,9 @@ TEST(Keeper, SlotsCopiesAndLog) {
         EXPECT_TRUE(keeper.roof);
 
         keeper.slab = std::make_shared<TestCommand>(true, &destroyed);
-        keeper.clear();
-        EXPECT_FALSE(keeper.hasAnyCommand());
-        EXPECT_EQ(destroyed, 4);
+        EXPECT_EQ(destroyed, 1);
     }
+    EXPECT_EQ(destroyed, 4);  // the Keeper's end releases its commands
     const std::vector<std::string> expected = {"[message] keeper constructor", "[message] keeper descructor",
                                                "[message] keeper descructor"};
     EXPECT_EQ(temp.logLines(), expected);  // the copy logs its end but not its start
@@ -278,7 +277,7 @@ TEST(AllplanHandlers, ScratchObjectsOfEachStep) {
     rapidjson::Document document;
     document.Parse("{\"data\":{\"nazev\":\"x\"}}");
     std::string reply;
-    EXPECT_EQ(handlers.parseMaterial(automaton, document, reply), FAIL);
+    EXPECT_EQ(handlers.parseMaterial(automaton, document, reply), END);
     EXPECT_EQ(handlers.onComposition(automaton, document), FAIL);
     // The insert's scratch Keeper brackets the step.
     EXPECT_EQ(temp.count("[message] keeper constructor"), 1u);

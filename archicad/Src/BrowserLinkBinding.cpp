@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "BuildVersion.h"
+#include "MaterialHandler.h"
 #include "Report.h"
 #include "ZunPlugin.h"
 #include "browserlink/browserlauncher.h"
@@ -64,18 +65,16 @@ public:
     void release(char* buffer) override { BMKillPtr(&buffer); }
 };
 
-// The ArchiCAD handler set; the handlers of the page's requests answer FAIL until
-// they are built.
+// The ArchiCAD handler set; composition and apply answer FAIL until they are built.
 class ArchicadHandlers : public HostHandlers {
 public:
     AutomatonState onComposition(CommunicationAutomaton&, rapidjson::Document&) override {
         return FAIL;
     }
     AutomatonState onApply(CommunicationAutomaton&, rapidjson::Document&) override { return FAIL; }
-    AutomatonState parseMaterial(CommunicationAutomaton&, rapidjson::Document&,
+    AutomatonState parseMaterial(CommunicationAutomaton& automaton, rapidjson::Document& document,
                                  std::string& reply) override {
-        reply.clear();
-        return FAIL;
+        return ::parseMaterial(automaton, document, reply);
     }
     std::string questionName(const char* bytes, size_t length) override {
         const GS::UniString name = ToUniString(GS::UniString(bytes, length, CC_Default));

@@ -1,6 +1,7 @@
 #include "ZunPlugin.h"
 
 #include "BuildVersion.h"
+#include "DeveloperTools.h"
 #include "Report.h"
 #include "browserlink/browserlauncher.h"
 #include "browserlink/settings.h"
@@ -8,7 +9,7 @@
 
 namespace {
 
-constexpr short kDeveloperMenu = 32397;
+constexpr short kDeveloperMenu = kDeveloperMenuId;
 constexpr short kAddInfoMenu = 32300;
 constexpr short kPartnerSwMenu = 32398;
 constexpr short kSwMenu = 32399;
@@ -100,7 +101,10 @@ GSErrCode MenuCommandHandler(const API_MenuParams* params) {
     const short menu = params->menuItemRef.menuResID;
     const Int32 item = params->menuItemRef.itemIndex;
     WriteReport("Menu %d -> %d", menu, item);
-    if (menu == kDeveloperMenu) return NoError;  // the Developer tools are not built yet
+    if (menu == kDeveloperMenu) {
+        RunDeveloperTool(item);
+        return NoError;
+    }
     if (menu == kSwMenu || menu == kSwMenu + 100) {
         if (item >= 1 && item <= 7) OpenWebToolPage(item);
         return NoError;

@@ -388,7 +388,8 @@ TEST_F(AddOnTest, QuestionNamePassesThroughTheDefaultCode) {
     EXPECT_EQ(handlers.questionName("", 0), "");
 }
 
-TEST_F(AddOnTest, RequestHandlersAnswerFailForNow) {
+TEST_F(AddOnTest, AFailedRequestIsAnsweredFromHostMemory) {
+    // No pen in the project: the building material cannot be created.
     CommunicationAutomaton& automaton = BoundCommunicationAutomaton();
     const std::string message = "purejson|{\"type\":\"material\",\"data\":{\"nazev\":\"X\"}}";
     char* reply = nullptr;

@@ -68,7 +68,7 @@ TEST(LibraryMenu, StartsTheBrowserAndServesItsPageToTheEnd) {
     ASSERT_EQ(commands.Size(), 2u);
     EXPECT_TRUE(commands[0]["handled"].GetBool());
     EXPECT_EQ(strings(commands[0]["replies"]),
-              (std::vector<std::string>{"purejson|{\"command\":\"FAILED\"}", "", "",
+              (std::vector<std::string>{"purejson|{\"command\":\"OK\"}", "", "",
                                         "purejson|{\"command\":\"FAILED\"}"}));
     EXPECT_TRUE(strings(commands[1]["replies"]).empty());
     const std::vector<std::string> arguments = strings(commands[0]["arguments"]);

@@ -8,10 +8,17 @@ namespace {
 #ifdef _WIN32
 const char* const kDefaultInstallFolder = "C:\\Program Files\\VANTREL BIM Plugin\\";
 const char* const kBrowserProgram = "lumiview.exe";
+const char* const kDefaultFillDump = "C:\\DumpFills.json";
+const char* const kDefaultGdlImportFile = "C:\\test-object-load.txt";
+const char* const kDefaultDetailDrawing = "C:\\detail.dwg";
 #else
 const char* const kDefaultInstallFolder = "/opt/vantrel-bim-plugin/";
 const char* const kBrowserProgram = "lumiview";
+const char* const kDefaultFillDump = "/tmp/DumpFills.json";
+const char* const kDefaultGdlImportFile = "/tmp/test-object-load.txt";
+const char* const kDefaultDetailDrawing = "/tmp/detail.dwg";
 #endif
+const char* const kDefaultDetailTitle = "VANTREL detail ";
 const char* const kDefaultStartAddress = "https://bim.vantrel.cz";
 const char* const kDefaultWebTools[7] = {
     "https://bim.vantrel.cz/www/tools/thermal-calculator",
@@ -48,3 +55,7 @@ std::string WebToolAddress(int page) {
 
 std::string BrowserProgramName() { return kBrowserProgram; }
 std::string BrowserProgramPath() { return InstallPath(kBrowserProgram); }
+std::string FillDumpPath() { return setting("VANTREL_FILL_DUMP", kDefaultFillDump); }
+std::string GdlImportFilePath() { return setting("VANTREL_GDL_IMPORT_FILE", kDefaultGdlImportFile); }
+std::string DetailDrawingPath() { return setting("VANTREL_DETAIL_DRAWING", kDefaultDetailDrawing); }
+std::string DetailDatabaseTitle() { return setting("VANTREL_DETAIL_TITLE", kDefaultDetailTitle); }

@@ -1,6 +1,6 @@
-// Settings of the installation: its folder, the library service's start address and
-// the seven web-tool pages. Defaults live in settings.cpp; each can be overridden by
-// an environment variable.
+// Settings of the installation: its folder, the library service's start address, the
+// seven web-tool pages and the ArchiCAD developer tools' fill file. Defaults live in
+// settings.cpp; each can be overridden by an environment variable.
 #pragma once
 
 #include <string>
@@ -18,3 +18,14 @@ std::string WebToolAddress(int page);
 std::string BrowserProgramName();
 // The path of the browser host program in the install folder.
 std::string BrowserProgramPath();
+// The file that the ArchiCAD developer tools dump fills to and load them from
+// (VANTREL_FILL_DUMP): "C:\\DumpFills.json" (Windows) or "/tmp/DumpFills.json".
+std::string FillDumpPath();
+// The ArchiCAD developer tools' files: the GDL import description (VANTREL_GDL_IMPORT_FILE,
+// "C:\\test-object-load.txt" or "/tmp/test-object-load.txt") and the drawing of "Load
+// project" (VANTREL_DETAIL_DRAWING, "C:\\detail.dwg" or "/tmp/detail.dwg").
+std::string GdlImportFilePath();
+std::string DetailDrawingPath();
+// The title of the detail databases that "Load project" makes, before their number
+// (VANTREL_DETAIL_TITLE, "VANTREL detail ").
+std::string DetailDatabaseTitle();

@@ -466,6 +466,7 @@ void writeRecords(JsonWriter& out) {
     key(out, "aborts"); out.Int(s.aborts);
     key(out, "objectsWritten"); out.Int(s.objectsWritten);
     out.EndObject();
+    key(out, "liveObjects"); out.Int64(LiveObjectCount());
     key(out, "lifecycle");
     out.StartArray();
     for (const auto& l : s.lifecycle) out.String(l.c_str());

@@ -215,7 +215,7 @@ void writeFavorites(JsonWriter& out, const fs::path& folder) {
         const std::string bytes = readFile(file);
         out.StartObject();
         out.Key("name");
-        const std::string name = toUtf8(file.filename().wstring());
+        const std::string name = file.filename().u8string();
         out.String(name.c_str(), static_cast<rapidjson::SizeType>(name.size()));
         out.Key("size");
         out.Uint64(bytes.size());
@@ -294,8 +294,9 @@ std::string runChecked(const std::string& scenarioJson, const ScenarioOptions& o
     const Value* givenModel = json::object(scenario, "model");
     const Value& model = givenModel != nullptr ? *givenModel : empty;
     if (json::member(model, "favoriteFolder") != nullptr)
-        favorites = fs::path(fromUtf8(json::text(model, "favoriteFolder")));
-    std::wstring favoritePath = favorites.wstring();
+        favorites = fs::u8path(json::text(model, "favoriteFolder"));
+    // The host's wide texts hold UTF-16 units on every platform.
+    std::wstring favoritePath = fromUtf8(favorites.u8string());
     if (favoritePath.empty() || (favoritePath.back() != L'/' && favoritePath.back() != L'\\'))
         favoritePath += static_cast<wchar_t>(platform::folderSeparator());
     State().favoriteProjectPath = favoritePath;

@@ -22,23 +22,35 @@ CNOI_DBObject::CNOI_DBObject()
 CNOI_DBObject::~CNOI_DBObject() = default;
 
 void CNOI_DBObject::AddOwnedObject(const CNOI_SmartPtr<CNOI_DBObject>& object) {
+    Changing();
     if (object) owned_.push_back(object);
 }
 
 void CNOI_DBObject::SetOwnedObjects(const CNOI_SmartPtrList<CNOI_DBObject>& objects) {
-    owned_.clear();
+    Changing();
+    CNOI_SmartPtrList<CNOI_DBObject> kept;
     for (const auto& o : objects)
-        if (o) owned_.push_back(o);
+        if (o) kept.push_back(o);
+    owned_.swap(kept);
 }
 
 int CNOI_DBObject::Update() {
+    Changing();
     ++updates_;
     return 0;
 }
 
-CNOI_ArchMaterialObject::CNOI_ArchMaterialObject()
-    : areaPaint_(CNOI_ArchAreaPaintStyle::CreateObj()),
-      architecture_(CNOI_ArchitectureStyle::CreateObj()) {}
+CNOI_ArchMaterialObject::CNOI_ArchMaterialObject() : areaPaint_(CNOI_ArchAreaPaintStyle::CreateObj()) {
+    if (!allplanhost::IsFailing("newObjectArchitectureStyle"))
+        architecture_ = CNOI_ArchitectureStyle::CreateObj();
+}
+
+namespace {
+CNOI_SmartPtr<CNOI_FreeAttributesStyle> newFreeAttributesStyle() {
+    if (allplanhost::IsFailing("newObjectFreeAttributesStyle")) return nullptr;
+    return CNOI_FreeAttributesStyle::CreateObj();
+}
+}  // namespace
 
 CNOI_ArchWallLayer::CNOI_ArchWallLayer()
     : layerStyle_(CNOI_ArchLayerStyle::CreateObj()),
@@ -55,7 +67,7 @@ void CNOI_ArchWallLayer::CNOI_ClassFactory::createObject(const CNOI_SmartPtr<CNO
 CNOI_SmartPtr<CNOI_ArchWall> CNOI_ArchWall::CreateObj() { return new CNOI_ArchWall; }
 
 CNOI_ArchFinishSurface::CNOI_ArchFinishSurface() {
-    SetFreeAttributesStyle(CNOI_FreeAttributesStyle::CreateObj());
+    SetFreeAttributesStyle(newFreeAttributesStyle());
 }
 CNOI_SmartPtr<CNOI_ArchCeilingSurface> CNOI_ArchCeilingSurface::CreateObj() {
     return new CNOI_ArchCeilingSurface;
@@ -77,7 +89,7 @@ CNOI_DBObjectList CNOI_ArchRoom::GetFinishObjects() const {
 }
 
 CNOI_ArchRoofSlab::CNOI_ArchRoofSlab() : style_(CNOI_ArchRoofSlabStyle::CreateObj()) {
-    SetFreeAttributesStyle(CNOI_FreeAttributesStyle::CreateObj());
+    SetFreeAttributesStyle(newFreeAttributesStyle());
 }
 CNOI_SmartPtr<CNOI_ArchRoofSlab> CNOI_ArchRoofSlab::CreateObj() { return new CNOI_ArchRoofSlab; }
 

@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "allplan/hoststate.h"
 #include "runtimeclass.h"
 
 CNOI_IMPLEMENT_RUNTIME_CLASS(CNOI_FreeAttribute, CNOI_Object)
@@ -22,16 +23,20 @@ std::wstring attributeText(int number, const T& value) {
 }  // namespace
 
 CNOI_SmartPtr<CNOI_FreeIntAttribute> CNOI_FreeIntAttribute::CreateObj(int number, int value) {
+    if (allplanhost::IsFailing("createFreeIntAttribute")) return nullptr;
     return new CNOI_FreeIntAttribute(number, value);
 }
 CNOI_SmartPtr<CNOI_FreeDoubleAttribute> CNOI_FreeDoubleAttribute::CreateObj(int number, double value) {
+    if (allplanhost::IsFailing("createFreeDoubleAttribute")) return nullptr;
     return new CNOI_FreeDoubleAttribute(number, value);
 }
 CNOI_SmartPtr<CNOI_FreeStringAttribute> CNOI_FreeStringAttribute::CreateObj(int number,
                                                                          const std::wstring& value) {
+    if (allplanhost::IsFailing("createFreeStringAttribute")) return nullptr;
     return new CNOI_FreeStringAttribute(number, value);
 }
 CNOI_SmartPtr<CNOI_FreeEnumAttribute> CNOI_FreeEnumAttribute::CreateObj(int number, int value) {
+    if (allplanhost::IsFailing("createFreeEnumAttribute")) return nullptr;
     return new CNOI_FreeEnumAttribute(number, value);
 }
 
@@ -45,6 +50,7 @@ CNOI_SmartPtr<CNOI_FreeAttributeSet> CNOI_FreeAttributeSet::CreateObj() {
 }
 
 void CNOI_FreeAttributeSet::SetAttributes(const CNOI_FreeAttributeList& attributes) {
+    Changing();
     attributes_.clear();
     for (const auto& a : attributes)
         if (a) attributes_.push_back(a);

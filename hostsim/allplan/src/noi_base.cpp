@@ -51,14 +51,25 @@ bool CNOI_RuntimeClass::IsDerivedFrom(const CNOI_RuntimeClass* other) const {
     return false;
 }
 
-CNOI_Object::CNOI_Object() = default;
-CNOI_Object::~CNOI_Object() = default;
+namespace {
+std::atomic<long> liveObjects{0};
+}  // namespace
+
+CNOI_Object::CNOI_Object() { liveObjects.fetch_add(1, std::memory_order_relaxed); }
+CNOI_Object::CNOI_Object(const CNOI_Object&) { liveObjects.fetch_add(1, std::memory_order_relaxed); }
+CNOI_Object::~CNOI_Object() { liveObjects.fetch_sub(1, std::memory_order_relaxed); }
+
+namespace allplanhost {
+long LiveObjectCount() { return liveObjects.load(); }
+}  // namespace allplanhost
 
 const CNOI_RuntimeClass* CNOI_Object::ExtractRuntimeClass() {
     static const CNOI_RuntimeClass runtimeClass{L"CNOI_Object", nullptr};
     return &runtimeClass;
 }
 const CNOI_RuntimeClass* CNOI_Object::GetRuntimeClass() const { return ExtractRuntimeClass(); }
+std::function<void()> CNOI_Object::CaptureState() const { return {}; }
+void CNOI_Object::Changing() const { allplanhost::JournalChange(this); }
 bool CNOI_Object::IsKindOf(const CNOI_RuntimeClass* runtimeClass) const {
     return GetRuntimeClass()->IsDerivedFrom(runtimeClass);
 }

@@ -52,13 +52,17 @@ void CNOI_RuntimeSystem::closeDatabase(const CNOI_SmartPtr<CNOI_Database>& datab
 }
 
 CNOI_Transaction::CNOI_Transaction() = default;
-CNOI_Transaction::~CNOI_Transaction() = default;
+// A transaction ended while still open is rolled back.
+CNOI_Transaction::~CNOI_Transaction() {
+    if (open_) allplanhost::CloseJournal(true);
+}
 
 void CNOI_Transaction::StartTransaction(const CNOI_SmartPtr<CNOI_Database>& database) {
     (void)*database;
     MayFail("startTransaction");
     database_ = database;
     open_ = true;
+    allplanhost::OpenJournal();
     ++State().transactionsStarted;
 }
 
@@ -66,10 +70,13 @@ void CNOI_Transaction::Commit() {
     MayFail("commit");
     if (!open_) throw new CNOI_AppException(L"commit without a started transaction");
     open_ = false;
+    allplanhost::CloseJournal(false);
     ++State().commits;
 }
 
+// Restores every object the transaction changed to its state at the start.
 void CNOI_Transaction::Abort() {
+    if (open_) allplanhost::CloseJournal(true);
     open_ = false;
     ++State().aborts;
 }

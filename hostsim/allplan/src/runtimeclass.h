@@ -10,4 +10,5 @@
                                                     Base::ExtractRuntimeClass()};            \
         return &runtimeClass;                                                                \
     }                                                                                        \
-    const CNOI_RuntimeClass* Class::GetRuntimeClass() const { return ExtractRuntimeClass(); }
+    const CNOI_RuntimeClass* Class::GetRuntimeClass() const { return ExtractRuntimeClass(); } \
+    std::function<void()> Class::CaptureState() const { return CNOI_CaptureByCopy(this); }

@@ -119,3 +119,101 @@ TEST(CNOI_AppForeignException, ReportsTheWrappedError) {
     mfc->Delete();
     EXPECT_EQ(CNOI_AppForeignException().Message(), L"unknown exception");
 }
+
+// An abort restores every object the transaction changed, styles and owned objects
+// included; a commit keeps the changes.
+TEST(HostTransaction, AbortRollsBackCommitKeeps) {
+    allplanhost::ResetState();
+    auto& s = allplanhost::State();
+    auto slab = CNOI_ArchRoofSlab::CreateObj();
+    auto kept = CNOI_ArchRoofSlab::CreateObj();
+    slab->AddOwnedObject(kept);
+    slab->GetArchitectureStyle()->Material(L"before");
+    const auto architecture = slab->GetArchitectureStyle();
+    CNOI_SmartPtr<CNOI_Database> db;
+    CNOI_RuntimeSystem::openActiveDatabase(db);
+    {
+        CNOI_Transaction transaction;
+        transaction.StartTransaction(db);
+        architecture->Material(L"during");
+        architecture->Material(L"again");
+        slab->Style()->Thickness(0.25);
+        slab->SetOwnedObjects({});
+        slab->SetArchitectureStyle(nullptr);
+        auto sets = CNOI_FreeAttributeSetList{CNOI_FreeAttributeSet::CreateObj()};
+        slab->GetFreeAttributesStyle()->SetAttributeSets(sets);
+        db->WriteObject(slab);
+        transaction.Abort();
+    }
+    EXPECT_EQ(s.aborts, 1);
+    EXPECT_EQ(slab->GetArchitectureStyle(), architecture);
+    EXPECT_EQ(architecture->Material(), L"before");
+    EXPECT_EQ(slab->Style()->Thickness(), 0.0);
+    ASSERT_EQ(slab->GetOwnedObjects().size(), 1u);
+    EXPECT_EQ(slab->GetOwnedObjects()[0], CNOI_SmartPtr<CNOI_DBObject>(kept));
+    EXPECT_TRUE(slab->GetFreeAttributesStyle()->GetAttributeSets().empty());
+    EXPECT_EQ(slab->WriteCount(), 0);
+    EXPECT_TRUE(s.journal.empty());
+
+    {
+        CNOI_Transaction transaction;
+        transaction.StartTransaction(db);
+        architecture->Material(L"committed");
+        transaction.Commit();
+    }
+    EXPECT_EQ(architecture->Material(), L"committed");
+    architecture->Material(L"outside");  // no transaction: nothing saved
+    EXPECT_TRUE(s.journal.empty());
+    {
+        CNOI_Transaction transaction;  // ended while open: rolled back
+        transaction.StartTransaction(db);
+        architecture->Material(L"lost");
+    }
+    EXPECT_EQ(architecture->Material(), L"outside");
+    CNOI_RuntimeSystem::closeDatabase(db);
+    allplanhost::ResetState();
+}
+
+// Switches that make the host give nothing instead of raising.
+TEST(HostSwitches, EmptyAttributesAndObjectsWithoutStyles) {
+    allplanhost::ResetState();
+    auto& s = allplanhost::State();
+    s.failingOperations = {"createFreeStringAttribute", "newObjectArchitectureStyle",
+                           "newObjectFreeAttributesStyle"};
+    EXPECT_FALSE(CNOI_FreeStringAttribute::CreateObj(508, L"x"));
+    EXPECT_TRUE(CNOI_FreeIntAttribute::CreateObj(110, 1));
+    EXPECT_FALSE(CNOI_ArchRoofSlab::CreateObj()->GetArchitectureStyle());
+    EXPECT_FALSE(CNOI_ArchRoofSlab::CreateObj()->GetFreeAttributesStyle());
+    EXPECT_FALSE(CNOI_ArchFloorSurface::CreateObj()->GetFreeAttributesStyle());
+    s.failingOperations = {"createFreeIntAttribute", "createFreeDoubleAttribute", "createFreeEnumAttribute"};
+    EXPECT_FALSE(CNOI_FreeIntAttribute::CreateObj(110, 1));
+    EXPECT_FALSE(CNOI_FreeDoubleAttribute::CreateObj(211, 1.0));
+    EXPECT_FALSE(CNOI_FreeEnumAttribute::CreateObj(49, 1));
+    EXPECT_TRUE(CNOI_FreeStringAttribute::CreateObj(508, L"x"));
+    EXPECT_TRUE(CNOI_ArchRoofSlab::CreateObj()->GetArchitectureStyle());
+    allplanhost::ResetState();
+}
+
+// The saved states count as host objects while the transaction is open, and go with it.
+TEST(HostTransaction, SavedStatesAreReleased) {
+    allplanhost::ResetState();
+    const long baseline = allplanhost::LiveObjectCount();
+    for (bool commit : {false, true}) {
+        auto wall = CNOI_ArchWall::CreateObj();
+        CNOI_SmartPtr<CNOI_Database> db;
+        CNOI_RuntimeSystem::openActiveDatabase(db);
+        CNOI_Transaction transaction;
+        transaction.StartTransaction(db);
+        const long during = allplanhost::LiveObjectCount();
+        wall->SetWallLayers({new CNOI_ArchWallLayer});
+        wall->GetCommonStyle()->Pen(7);
+        EXPECT_GT(allplanhost::LiveObjectCount(), during + 1);
+        if (commit)
+            transaction.Commit();
+        else
+            transaction.Abort();
+        EXPECT_EQ(wall->GetCommonStyle()->Pen(), commit ? 7 : 0);
+    }
+    EXPECT_EQ(allplanhost::LiveObjectCount(), baseline);
+    allplanhost::ResetState();
+}

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "acapi/hosttable.h"
+#include "addon_table.h"
 #include "charset/charset.h"
 #include "common/charcode.h"
 
@@ -63,6 +64,8 @@ extern "C" GSErrCode SetImportedFuncAddrs(const ACAPI_HostTable* table) {
     gTable = table;
     return NoError;
 }
+
+const ACAPI_HostTable* AddOnHostTable() { return gTable; }
 
 // The host maker's library's own exit step: nothing of the add-on's.
 GSErrCode FreeData() { return NoError; }
@@ -299,7 +302,7 @@ GSErrCode ACAPI_Element_Create(API_Element* element, API_ElementMemo* memo) {
 }
 GSErrCode ACAPI_DisposeElemMemoHdls(API_ElementMemo* memo) {
     if (memo == nullptr) return APIERR_BADPARS;
-    BMKillHandle(&memo->params);
+    ACAPI_DisposeAddParHdl(&memo->params);
     BMKillHandle(reinterpret_cast<GSHandle*>(&memo->coords));
     BMKillHandle(reinterpret_cast<GSHandle*>(&memo->pends));
     return NoError;

@@ -80,6 +80,7 @@ void clearPointers(API_Attribute& attribute) { CallerPointers().restore(attribut
 
 GSErrCode tAttributeSearch(API_Attr_Head* head) {
     if (head == nullptr) return APIERR_BADPARS;
+    if (host().fails("ACAPI_Attribute_Search", head->typeID)) return APIERR_GENERAL;
     HostAttribute* a = host().attributeByName(head->typeID, headName(*head));
     if (a == nullptr) return APIERR_BADNAME;
     head->index = a->record.header.index;
@@ -91,6 +92,7 @@ GSErrCode tAttributeGet(API_Attribute* attribute) {
     if (attribute == nullptr) return APIERR_BADPARS;
     HostModel& h = host();
     const int type = attribute->header.typeID;
+    if (h.fails("ACAPI_Attribute_Get", type)) return APIERR_GENERAL;
     HostAttribute* a = nullptr;
     if (attribute->header.index == 0 && attribute->header.uniStringNamePtr != nullptr) {
         a = h.attributeByName(type, toUtf8(*attribute->header.uniStringNamePtr));
@@ -104,6 +106,8 @@ GSErrCode tAttributeGet(API_Attribute* attribute) {
     *attribute = a->record;
     caller.restore(*attribute);
     writeHeadName(attribute->header, a->name);
+    if (type == API_FilltypeID && caller.a != nullptr)
+        *caller.a = GS::UniString::FromUStr(a->textureName.data(), a->textureName.size());
     if (type == API_BuildingMaterialID) {
         if (caller.a != nullptr) *caller.a = GS::UniString::FromUStr(a->bmId.data(), a->bmId.size());
         if (caller.b != nullptr)
@@ -117,6 +121,7 @@ GSErrCode tAttributeGet(API_Attribute* attribute) {
 GSErrCode tAttributeGetNum(API_AttrTypeID type, Int32* count) {
     if (count == nullptr) return APIERR_BADPARS;
     if (type < API_PenID || type > API_MarkUpStyleID) return APIERR_BADID;
+    if (host().fails("ACAPI_Attribute_GetNum", type)) return APIERR_GENERAL;
     auto it = host().attributes.find(type);
     *count = it == host().attributes.end() ? 0 : static_cast<Int32>(it->second.size());
     return NoError;
@@ -139,6 +144,50 @@ GSErrCode checkComposite(const API_Attribute& attribute, API_AttributeDef* defs)
     return NoError;
 }
 
+// Entries of a definition block; a block that is missing holds none.
+template <typename T>
+GSSize blockEntries(T** handle) {
+    return handle == nullptr ? 0
+                             : host().handleSize(reinterpret_cast<GSConstHandle>(handle)) /
+                                   static_cast<GSSize>(sizeof(T));
+}
+
+// A fill's blocks must hold what its counts say: a line record per line and every line's
+// parts inside the part-length table (vector); hotspots, line items, arcs and solid fills
+// by their counts and, per solid fill, nCoords + 1 coordinates, nSubPolys + 1 sub-polygon
+// ends and nArcs polygon arcs in the shared blocks (symbol).
+GSErrCode checkFill(const API_FilltypeType& fill, const API_AttributeDef* defs) {
+    const API_AttributeDef none{};
+    const API_AttributeDef& d = defs != nullptr ? *defs : none;
+    if (fill.subType == APIFill_Vector) {
+        if (fill.linNumb < 0 || blockEntries(d.fill_lineItems) < fill.linNumb) return APIERR_BADPARS;
+        const GSSize parts = blockEntries(d.fill_lineLength);
+        for (Int32 i = 0; i < fill.linNumb; ++i) {
+            const API_FillLine& line = (*d.fill_lineItems)[i];
+            if (line.lPartOffs < 0 || line.lPartOffs + static_cast<GSSize>(line.lPartNumb) > parts)
+                return APIERR_BADPARS;
+        }
+    } else if (fill.subType == APIFill_Symbol) {
+        if (fill.hotNumb < 0 || fill.linNumb < 0 || fill.arcNumb < 0 || fill.filNumb < 0 ||
+            blockEntries(d.sfill_HotSpots) < fill.hotNumb || blockEntries(d.sfill_Lines) < fill.linNumb ||
+            blockEntries(d.sfill_Arcs) < fill.arcNumb || blockEntries(d.sfill_SolidFills) < fill.filNumb)
+            return APIERR_BADPARS;
+        GSSize coords = 0, subPolys = 0, arcs = 0;
+        for (Int32 i = 0; i < fill.filNumb; ++i) {
+            const API_SFill_SolidFill& s = (*d.sfill_SolidFills)[i];
+            if (s.nCoords < 0 || s.nSubPolys < 0 || s.nArcs < 0) return APIERR_BADPARS;
+            coords += s.nCoords + 1;
+            subPolys += s.nSubPolys + 1;
+            arcs += s.nArcs;
+        }
+        if (blockEntries(d.sfill_SolidFill_Coords) < coords ||
+            blockEntries(d.sfill_SolidFill_SubPolys) < subPolys ||
+            blockEntries(d.sfill_SolidFill_PolyArcs) < arcs)
+            return APIERR_BADPARS;
+    }
+    return NoError;
+}
+
 GSErrCode checkBuildingMaterial(const API_BuildingMaterialType& material) {
     if (!liveAttribute(API_FilltypeID, material.cutFill) ||
         !liveAttribute(API_MaterialID, material.cutSurface) ||
@@ -152,6 +201,7 @@ GSErrCode tAttributeCreate(API_Attribute* attribute, API_AttributeDef* defs, boo
     HostModel& h = host();
     const int type = attribute->header.typeID;
     if (!knownAttributeType(type)) return APIERR_NOTSUPPORTED;
+    if (h.fails(ext ? "ACAPI_Attribute_CreateExt" : "ACAPI_Attribute_Create", type)) return APIERR_GENERAL;
     const std::string name = headName(attribute->header);
     if (name.empty()) return APIERR_BADNAME;
     if (HostAttribute* existing = h.attributeByName(type, name)) {
@@ -161,6 +211,7 @@ GSErrCode tAttributeCreate(API_Attribute* attribute, API_AttributeDef* defs, boo
     }
     GSErrCode check = NoError;
     if (type == API_CompWallID) check = checkComposite(*attribute, defs);
+    if (type == API_FilltypeID) check = checkFill(attribute->filltype, defs);
     if (type == API_BuildingMaterialID) check = checkBuildingMaterial(attribute->buildingMaterial);
     if (check != NoError) return check;
 
@@ -176,6 +227,8 @@ GSErrCode tAttributeCreate(API_Attribute* attribute, API_AttributeDef* defs, boo
         if (bm.manufacturer != nullptr) a.bmManufacturer = bm.manufacturer->units();
         if (bm.description != nullptr) a.bmDescription = bm.description->units();
     }
+    if (type == API_FilltypeID && attribute->filltype.textureName != nullptr)
+        a.textureName = attribute->filltype.textureName->units();
     if (defs != nullptr) {
         const auto slots = defSlots(*defs);
         for (size_t i = 0; i < kDefBlockCount; ++i) {
@@ -196,6 +249,7 @@ GSErrCode tAttributeCreate(API_Attribute* attribute, API_AttributeDef* defs, boo
 
 GSErrCode tAttributeDelete(const API_Attr_Head* head) {
     if (head == nullptr) return APIERR_BADPARS;
+    if (host().fails("ACAPI_Attribute_Delete", head->typeID)) return APIERR_GENERAL;
     HostAttribute* a = host().attribute(head->typeID, head->index);
     if (a == nullptr) return APIERR_BADINDEX;
     if (a->deleted) return APIERR_DELETED;
@@ -206,6 +260,7 @@ GSErrCode tAttributeDelete(const API_Attr_Head* head) {
 GSErrCode tAttributeGetDef(API_AttrTypeID type, Int16 index, API_AttributeDef* defs) {
     if (defs == nullptr) return APIERR_BADPARS;
     HostModel& h = host();
+    if (h.fails("ACAPI_Attribute_GetDef", type)) return APIERR_GENERAL;
     HostAttribute* a = h.attribute(type, index);
     if (a == nullptr) return APIERR_BADINDEX;
     if (a->deleted) return APIERR_DELETED;
@@ -214,6 +269,11 @@ GSErrCode tAttributeGetDef(API_AttrTypeID type, Int16 index, API_AttributeDef* d
     for (size_t i = 0; i < kDefBlockCount; ++i) {
         if (a->blocks[i].empty()) continue;
         GSHandle handle = h.allocateHandle(static_cast<GSSize>(a->blocks[i].size()), false);
+        if (handle == nullptr) {
+            for (size_t j = 0; j < i; ++j) h.killHandle(*slots[j]);
+            std::memset(defs, 0, sizeof *defs);
+            return APIERR_MEMFULL;
+        }
         std::memcpy(*handle, a->blocks[i].data(), a->blocks[i].size());
         *slots[i] = handle;
     }

@@ -56,10 +56,21 @@ GSErrCode tElementGetElemList(API_ElemTypeID type, std::vector<API_Guid>* list,
                               API_ElemFilterFlags, API_ElemVariationID, const API_Guid&) {
     if (list == nullptr) return APIERR_BADPARS;
     list->clear();
-    if (host().failingElementLists.count(type) != 0) return APIERR_GENERAL;
+    if (host().fails("ACAPI_Element_GetElemList", type)) return APIERR_GENERAL;
+    // The elements of the current database only.
     for (const HostElement& e : host().elements)
-        if (!e.deleted && e.record.header.typeID == type) list->push_back(e.record.header.guid);
+        if (!e.deleted && e.record.header.typeID == type && e.database == host().currentDatabase)
+            list->push_back(e.record.header.guid);
     return NoError;
+}
+
+// The record's bytes that the mask marks (all with no mask), over the stored ones.
+void copyMasked(API_Element& to, const API_Element& from, const API_Element* mask) {
+    unsigned char* out = reinterpret_cast<unsigned char*>(&to);
+    const unsigned char* in = reinterpret_cast<const unsigned char*>(&from);
+    const unsigned char* bits = reinterpret_cast<const unsigned char*>(mask);
+    for (size_t i = sizeof(API_Elem_Head); i < sizeof(API_Element); ++i)
+        if (bits == nullptr || bits[i] != 0) out[i] = in[i];
 }
 
 GSErrCode tElementChange(API_Element* element, const API_Element* mask, const API_ElementMemo*,
@@ -71,11 +82,7 @@ GSErrCode tElementChange(API_Element* element, const API_Element* mask, const AP
     if (e == nullptr) return APIERR_BADID;
     if (e->record.header.typeID != element->header.typeID) return APIERR_BADELEMENTTYPE;
     API_Element changed = e->record;
-    unsigned char* to = reinterpret_cast<unsigned char*>(&changed);
-    const unsigned char* from = reinterpret_cast<const unsigned char*>(element);
-    const unsigned char* bits = reinterpret_cast<const unsigned char*>(mask);
-    for (size_t i = sizeof(API_Elem_Head); i < sizeof(API_Element); ++i)
-        if (bits == nullptr || bits[i] != 0) to[i] = from[i];
+    copyMasked(changed, *element, mask);
     // A composite structure needs a composite that exists.
     const API_ElemTypeID type = changed.header.typeID;
     const API_ModelElemStructureType* kind = nullptr;
@@ -102,27 +109,84 @@ GSErrCode tElementChange(API_Element* element, const API_Element* mask, const AP
     return NoError;
 }
 
+// The defaults of a type: what ChangeDefaults left, else a cleared record; objects carry
+// their parameters in the memo.
 GSErrCode tElementGetDefaults(API_Element* element, API_ElementMemo* memo) {
     if (element == nullptr) return APIERR_BADPARS;
+    HostModel& h = host();
     const API_ElemTypeID type = element->header.typeID;
+    if (h.fails("ACAPI_Element_GetDefaults", type)) return APIERR_GENERAL;
+    auto stored = h.library.defaults.find(type);
     std::memset(element, 0, sizeof *element);
+    if (stored != h.library.defaults.end()) *element = stored->second.record;
     element->header.typeID = type;
-    if (memo != nullptr) std::memset(memo, 0, sizeof *memo);
+    if (memo != nullptr) {
+        std::memset(memo, 0, sizeof *memo);
+        if (stored != h.library.defaults.end() && stored->second.hasParams) {
+            memo->params = paramsHandle(stored->second.params);
+            if (memo->params == nullptr) return APIERR_MEMFULL;
+        }
+    }
     return NoError;
 }
 
-GSErrCode tElementChangeDefaults(API_Element* element, API_ElementMemo*, const API_Element*) {
-    return element == nullptr ? APIERR_BADPARS : NoError;
+// A library part that an object may show.
+bool knownLibPart(const API_Element& element) {
+    return element.header.typeID != API_ObjectID || libPart(element.object.libInd) != nullptr;
 }
 
-GSErrCode tElementCreate(API_Element* element, API_ElementMemo*) {
+GSErrCode tElementChangeDefaults(API_Element* element, API_ElementMemo* memo, const API_Element* mask) {
+    if (element == nullptr) return APIERR_BADPARS;
+    HostModel& h = host();
+    const API_ElemTypeID type = element->header.typeID;
+    if (h.fails("ACAPI_Element_ChangeDefaults", type)) return APIERR_GENERAL;
+    HostElementDefault changed = h.library.defaults[type];
+    changed.record.header.typeID = type;
+    copyMasked(changed.record, *element, mask);
+    if (!knownLibPart(changed.record)) return APIERR_BADINDEX;
+    if (memo != nullptr && memo->params != nullptr) {
+        changed.hasParams = true;
+        changed.params = paramsOf(memo->params);
+    }
+    ++changed.changes;
+    h.library.defaults[type] = changed;
+    return NoError;
+}
+
+GSErrCode tElementCreate(API_Element* element, API_ElementMemo* memo) {
     if (element == nullptr) return APIERR_BADPARS;
     HostModel& h = host();
     if (!h.inUndoScope) return APIERR_NEEDSUNDOSCOPE;
+    if (h.fails("ACAPI_Element_Create", element->header.typeID)) return APIERR_GENERAL;
+    if (!knownLibPart(*element)) return APIERR_BADINDEX;
     HostElement e;
     e.record = *element;
     e.record.header.guid = h.newGuid();
     e.database = h.currentDatabase;
+    if (element->header.typeID == API_ObjectID) {
+        e.content.hasParams = true;
+        e.content.params = memo != nullptr && memo->params != nullptr
+                               ? paramsOf(memo->params)
+                               : libPart(element->object.libInd)->params;
+    } else if (element->header.typeID == API_DrawingID) {
+        // The host keeps a copy of the drawing data and of the frame; the caller frees its own.
+        const API_DrawingType& d = element->drawing;
+        e.content.drawingDataSize =
+            d.drawingData != nullptr ? static_cast<size_t>(h.handleSize(d.drawingData)) : 0;
+        if (memo != nullptr && memo->coords != nullptr && d.poly.nCoords > 0) {
+            const size_t held = static_cast<size_t>(h.handleSize(reinterpret_cast<GSConstHandle>(memo->coords))) /
+                                sizeof(API_Coord);
+            if (held < static_cast<size_t>(d.poly.nCoords) + 1) return APIERR_BADPOLY;
+            e.content.polygon.assign(*memo->coords + 1, *memo->coords + 1 + d.poly.nCoords);
+        }
+        if (memo != nullptr && memo->pends != nullptr && d.poly.nSubPolys > 0) {
+            const size_t held = static_cast<size_t>(h.handleSize(reinterpret_cast<GSConstHandle>(memo->pends))) /
+                                sizeof(Int32);
+            if (held < static_cast<size_t>(d.poly.nSubPolys) + 1) return APIERR_BADPOLY;
+            e.content.contourEnds.assign(*memo->pends + 1, *memo->pends + 1 + d.poly.nSubPolys);
+        }
+        e.record.drawing.drawingData = nullptr;
+    }
     element->header.guid = e.record.header.guid;
     h.elements.push_back(e);
     return NoError;
@@ -186,6 +250,11 @@ GSErrCode tElementSetIFCProperty(const API_Guid& guid, const API_IFCProperty& pr
 }
 
 }  // namespace
+
+bool elementCallCanFail(const std::string& call) {
+    return call == "ACAPI_Element_GetDefaults" || call == "ACAPI_Element_ChangeDefaults" ||
+           call == "ACAPI_Element_Create";
+}
 
 void bindElementCalls(ACAPI_HostTable& table) {
     table.selectionGet = &tSelectionGet;

@@ -60,8 +60,27 @@ void writeDatabaseInfo(const HostDatabase& db, API_DatabaseInfo* out) {
     if (out != nullptr) *out = db.info;
 }
 
+const char* const kServiceCalls[] = {"APIDb_GetCurrentDatabaseID", "APIDb_NewDatabaseID",
+                                     "APIDb_StartDrawingDataID", "APIDb_StopDrawingDataID",
+                                     "APIDo_ChangeWindowID"};
+
+// The failure switch of a database request, by its code's name.
+bool databaseFails(API_DatabaseID code) {
+    switch (code) {
+        case APIDb_GetCurrentDatabaseID: return host().fails("APIDb_GetCurrentDatabaseID");
+        case APIDb_NewDatabaseID: return host().fails("APIDb_NewDatabaseID");
+        case APIDb_StartDrawingDataID: return host().fails("APIDb_StartDrawingDataID");
+        case APIDb_StopDrawingDataID: return host().fails("APIDb_StopDrawingDataID");
+        default: return false;
+    }
+}
+
 GSErrCode tDatabase(API_DatabaseID code, void* par1, void* par2, void*) {
     HostModel& h = host();
+    if (databaseFails(code)) {
+        if (code == APIDb_StopDrawingDataID) h.recordingDrawing = false;
+        return APIERR_GENERAL;
+    }
     switch (code) {
         case APIDb_GetCurrentDatabaseID: {
             HostDatabase* db = h.database(h.currentDatabase);
@@ -120,11 +139,15 @@ GSErrCode tDatabase(API_DatabaseID code, void* par1, void* par2, void*) {
 
 GSErrCode tGoodies(API_GoodiesID code, void* par1, void* par2, void*, void*) {
     switch (code) {
-        case APIAny_UI2ElemPriorityID:
+        case APIAny_UI2ElemPriorityID: {
             if (par1 == nullptr || par2 == nullptr) return APIERR_BADPARS;
-            // The dialog's priorities 0 to 16 are the even element priorities 0 to 32.
-            *static_cast<Int32*>(par2) = *static_cast<const Int32*>(par1) * 2;
+            // The dialog's priorities 0 to 16 are the even element priorities 0 to 32;
+            // another priority is refused and the output stays as it was.
+            const Int32 priority = *static_cast<const Int32*>(par1);
+            if (priority < 0 || priority > 16) return APIERR_BADPARS;
+            *static_cast<Int32*>(par2) = priority * 2;
             return NoError;
+        }
         case APIAny_Elem2UIPriorityID:
             if (par1 == nullptr || par2 == nullptr) return APIERR_BADPARS;
             *static_cast<Int32*>(par2) = *static_cast<const Int32*>(par1) / 2;
@@ -134,7 +157,7 @@ GSErrCode tGoodies(API_GoodiesID code, void* par1, void* par2, void*, void*) {
             *static_cast<GS::UniString*>(par2) =
                 fromUtf8(elementTypeName(static_cast<Int32>(reinterpret_cast<intptr_t>(par1))));
             return NoError;
-        default: return APIERR_NOTSUPPORTED;
+        default: return libraryGoodies(code, par1, par2);
     }
 }
 
@@ -142,15 +165,24 @@ GSErrCode tAutomate(API_AutomateID code, void* par1, void*, void*) {
     HostModel& h = host();
     if (code != APIDo_ChangeWindowID) return APIERR_NOTSUPPORTED;
     if (par1 == nullptr) return APIERR_BADPARS;
+    if (h.fails("APIDo_ChangeWindowID")) return APIERR_GENERAL;
     const API_WindowInfo* window = static_cast<const API_WindowInfo*>(par1);
     if (h.database(window->databaseUnId) == nullptr) return APIERR_BADWINDOW;
     h.currentDatabase = window->databaseUnId;
     return NoError;
 }
 
-GSErrCode tEnvironment(API_EnvironmentID, void*, void*, void*) { return APIERR_NOTSUPPORTED; }
+GSErrCode tEnvironment(API_EnvironmentID code, void* par1, void* par2, void*) {
+    return environmentCall(code, par1, par2);
+}
 
 }  // namespace
+
+bool serviceCallCanFail(const std::string& call) {
+    for (const char* name : kServiceCalls)
+        if (call == name) return true;
+    return false;
+}
 
 void bindServiceCalls(ACAPI_HostTable& table) {
     table.callUndoableCommand = &tCallUndoableCommand;

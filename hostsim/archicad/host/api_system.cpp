@@ -14,7 +14,10 @@ namespace {
 
 GSCharCode tDefaultCharCode() { return host().defaultCode; }
 void tDebugOutput(const char* text) { host().appendDebug(text); }
-GSHandle tAllocateHandle(GSSize size, bool clear) { return host().allocateHandle(size, clear); }
+GSHandle tAllocateHandle(GSSize size, bool clear) {
+    if (host().fails("BMAllocateHandle")) return nullptr;
+    return host().allocateHandle(size, clear);
+}
 GSHandle tReallocHandle(GSHandle h, GSSize size) { return host().reallocHandle(h, size); }
 GSSize tHandleSize(GSConstHandle h) { return host().handleSize(h); }
 void tKillHandle(GSHandle h) { host().killHandle(h); }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <stdexcept>
 
 #include "charset/charset.h"
@@ -54,6 +55,8 @@ HostModel::HostModel() {
     bindAttributeCalls(table_);
     bindElementCalls(table_);
     bindServiceCalls(table_);
+    bindLibraryPartCalls(table_);
+    bindFileCalls(table_);
 
     HostDatabase floorPlan;
     floorPlan.info.typeID = APIWind_FloorPlanID;
@@ -87,23 +90,42 @@ std::string HostModel::debugText() const {
     return debug_;
 }
 
+bool HostModel::fails(const std::string& call, int type) const {
+    if (failingCalls.empty()) return false;
+    return failingCalls.count({call, kAnyType}) != 0 ||
+           (type != kAnyType && failingCalls.count({call, type}) != 0);
+}
+
+namespace {
+
+// A block of the memory manager; nullptr when it cannot be served.
+char* newBlockData(GSSize size, bool clear) {
+    if (size < 0 || size > HostModel::kLargestBlock) return nullptr;
+    const size_t bytes = size > 0 ? static_cast<size_t>(size) : 1;
+    char* data = new (std::nothrow) char[bytes];
+    if (data != nullptr && clear) std::memset(data, 0, bytes);
+    return data;
+}
+
+}  // namespace
+
 GSHandle HostModel::allocateHandle(GSSize size, bool clear) {
-    if (size < 0) return nullptr;
+    char* data = newBlockData(size, clear);
+    if (data == nullptr) return nullptr;
     std::lock_guard<std::mutex> lock(memoryMutex_);
-    Block* block = new Block{new char[size > 0 ? size : 1], size};
-    if (clear) std::memset(block->data, 0, size > 0 ? size : 1);
+    Block* block = new Block{data, size};
     GSHandle handle = &block->data;
     handles_[handle] = block;
     return handle;
 }
 
 GSHandle HostModel::reallocHandle(GSHandle handle, GSSize size) {
-    if (size < 0) return nullptr;
     std::lock_guard<std::mutex> lock(memoryMutex_);
     auto it = handles_.find(handle);
     if (it == handles_.end()) return nullptr;
     Block* block = it->second;
-    char* data = new char[size > 0 ? size : 1]();
+    char* data = newBlockData(size, true);
+    if (data == nullptr) return nullptr;
     std::memcpy(data, block->data, static_cast<size_t>(size < block->size ? size : block->size));
     delete[] block->data;
     block->data = data;
@@ -127,10 +149,9 @@ void HostModel::killHandle(GSHandle handle) {
 }
 
 GSPtr HostModel::allocatePtr(GSSize size, bool clear) {
-    if (size < 0) return nullptr;
+    char* data = newBlockData(size, clear);
+    if (data == nullptr) return nullptr;
     std::lock_guard<std::mutex> lock(memoryMutex_);
-    char* data = new char[size > 0 ? size : 1];
-    if (clear) std::memset(data, 0, size > 0 ? size : 1);
     pointers_[data] = size;
     return data;
 }

@@ -7,9 +7,11 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "acapi/hosttable.h"
+#include "hostlibrary.h"
 
 namespace achost {
 
@@ -20,6 +22,7 @@ struct HostAttribute {
     std::string name;        // UTF-8
     bool deleted = false;
     std::u16string bmId, bmManufacturer, bmDescription;  // building materials
+    std::u16string textureName;                          // fills (image fills)
     std::array<std::vector<char>, kDefBlockCount> blocks;  // definition handles' bytes
 };
 
@@ -46,6 +49,7 @@ struct HostElement {
     int changes = 0;
     std::vector<HostIfcAttribute> ifcAttributes;
     std::vector<HostIfcProperty> ifcProperties;
+    HostElementContent content;
 };
 
 struct HostDatabase {
@@ -99,10 +103,18 @@ public:
     std::map<int, std::vector<HostAttribute>> attributes;  // by type; index = position + 1
     std::vector<HostElement> elements;
     std::vector<API_Guid> selection;
-    std::set<int> failingElementLists;  // element types whose list request fails
+    // Failure switches: a host call, by its API name, for one attribute or element type
+    // (or for every type: kAnyType) fails while its switch is on.
+    static constexpr int kAnyType = -1;
+    std::set<std::pair<std::string, int>> failingCalls;
+    bool fails(const std::string& call, int type = kAnyType) const;
     bool recordingDrawing = false;
     std::vector<HostDatabase> databases;  // databases[0] is the floor plan
     API_Guid currentDatabase{};
+    HostLibrary library;
+    // The run's work folder: the scenario's files and the special folders live in it
+    // (empty: no special folders).
+    std::string workFolder;
     bool hasPreferences = false;
     Int32 preferencesVersion = 0;
     std::vector<char> preferences;
@@ -120,7 +132,9 @@ public:
     void appendDebug(const char* text);
     std::string debugText() const;
 
-    // memory manager
+    // memory manager; a block that cannot be served (above kLargestBlock, or no memory)
+    // is answered with nullptr
+    static constexpr GSSize kLargestBlock = GSSize(1) << 30;
     GSHandle allocateHandle(GSSize size, bool clear);
     GSHandle reallocHandle(GSHandle handle, GSSize size);
     GSSize handleSize(GSConstHandle handle) const;

@@ -139,7 +139,10 @@ void runMenuStep(StepRun& run, const Value& step) {
     platform::setEnvironmentVariable("LUMIVIEW_SCRIPT", script.string());
     platform::setEnvironmentVariable("LUMIVIEW_TRANSCRIPT", transcript.string());
     platform::setEnvironmentVariable("LUMIVIEW_ARGS_FILE", arguments.string());
-    if (APIMenuCommandProc handler = model.handlerOf(c.menu)) {
+    // "handlerOf": the handler of another menu gets this menu's id, as the host does for a
+    // menu that the add-on handles without registering it.
+    const short handlerMenu = static_cast<short>(integer(step, "handlerOf", c.menu));
+    if (APIMenuCommandProc handler = model.handlerOf(handlerMenu)) {
         API_MenuParams params{};
         params.menuItemRef.menuResID = c.menu;
         params.menuItemRef.itemIndex = c.item;
@@ -170,11 +173,19 @@ void runDeleteElementStep(StepRun& run, const Value& step) {
     e->deleted = true;
 }
 
+void runWriteFileStep(StepRun& run, const Value& step) {
+    writeScenarioFile(run.model, text(step, "writeFile"), text(step, "text"));
+}
+
+void runFailStep(StepRun& run, const Value& step) { setFailingCalls(run.model, *array(step, "fail")); }
+
 // Every kind of step: its naming member, the members it may hold, what the host does.
 const std::vector<hostsim::StepKind<StepRun>> kSteps = {
-    {"menu", {"menu", "item", "page"}, runMenuStep},
+    {"menu", {"menu", "item", "page", "handlerOf"}, runMenuStep},
     {"select", {"select"}, runSelectStep},
     {"deleteElement", {"deleteElement"}, runDeleteElementStep},
+    {"writeFile", {"writeFile", "text"}, runWriteFileStep},
+    {"fail", {"fail"}, runFailStep},
 };
 
 void runSteps(StepRun& run, const Value& root) {
@@ -198,7 +209,8 @@ std::string runScenario(const std::string& scenarioJson, const RunOptions& optio
         fail(std::string("the scenario is no JSON: ") + rapidjson::GetParseError_En(root.GetParseError()) +
              " at " + std::to_string(root.GetErrorOffset()));
     if (!root.IsObject()) fail("the scenario must be a JSON object");
-    knownMembers(root, "the scenario", {"host", "install", "environment", "model", "alertAnswers", "steps"});
+    knownMembers(root, "the scenario",
+                 {"host", "install", "environment", "files", "model", "alertAnswers", "steps"});
 
     HostModel model;
     Int32 environmentRecordVersion = 1;
@@ -240,6 +252,9 @@ std::string runScenario(const std::string& scenarioJson, const RunOptions& optio
     }
     hostsim::usePipeFolderOfRun(saved, temp.path());
     if (const Value* install = member(root, "install")) prepareInstall(*install, model, paths, temp.path(), saved);
+    model.workFolder = temp.path().u8string();
+    for (const char* name : kDeveloperFileSettings) saved.keep(name);
+    prepareFiles(model, root);
     const hostsim::ShellOpenLog shellOpens(saved, temp.path());
 
     AddOnRecord record;

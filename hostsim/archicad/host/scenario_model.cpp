@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "browserlink/jsonnumbers.h"
 #include "charset/charset.h"
 #include "scenario_json.h"
 #include "scenario_parts.h"
@@ -15,10 +16,9 @@ using namespace scenariojson;
 API_RGBColor colorOf(const Value& object, const char* name, API_RGBColor fallback) {
     const Value* v = member(object, name);
     if (v == nullptr) return fallback;
-    if (v->IsString() && v->GetStringLength() == 7 && v->GetString()[0] == '#') {
-        const unsigned long c = std::strtoul(v->GetString() + 1, nullptr, 16);
+    uint32_t c = 0;
+    if (v->IsString() && v->GetStringLength() == 7 && getJsonHexColor(*v, c))
         return {((c >> 16) & 255) / 255.0, ((c >> 8) & 255) / 255.0, (c & 255) / 255.0};
-    }
     if (v->IsArray() && v->Size() == 3 && (*v)[0].IsNumber() && (*v)[1].IsNumber() &&
         (*v)[2].IsNumber())
         return {(*v)[0].GetDouble(), (*v)[1].GetDouble(), (*v)[2].GetDouble()};
@@ -46,6 +46,103 @@ void putBlock(HostAttribute& a, size_t slot, const std::vector<T>& items) {
     a.blocks[slot].assign(bytes, bytes + items.size() * sizeof(T));
 }
 
+// [x, y]
+API_Coord pointOf(const Value& v) {
+    if (!v.IsArray() || v.Size() != 2 || !v[0].IsNumber() || !v[1].IsNumber())
+        fail("a point is [x, y]");
+    return {v[0].GetDouble(), v[1].GetDouble()};
+}
+
+API_Coord pointOf(const Value& object, const char* name) {
+    const Value* v = member(object, name);
+    return v == nullptr ? API_Coord{0, 0} : pointOf(*v);
+}
+
+// The items of an array member, each read by item(); the block in slot, and the count.
+template <typename T, typename Read>
+Int32 loadBlock(HostAttribute& a, size_t slot, const Value& entry, const char* name, Read item) {
+    std::vector<T> items;
+    if (const Value* list = array(entry, name))
+        for (const Value& v : list->GetArray()) items.push_back(item(v));
+    putBlock(a, slot, items);
+    return static_cast<Int32>(items.size());
+}
+
+// A fill with its record fields and its blocks: vector lines with their part lengths, and the
+// symbol blocks (hotspots, line items, arcs, solid fills and their shared coordinates,
+// sub-polygon ends and polygon arcs).
+void loadFill(HostAttribute& a, const Value& entry) {
+    knownMembers(entry, "a fill",
+                 {"name", "flags", "deleted", "subtype", "bitPattern", "hXSpac", "hYSpac", "hAngle", "percent",
+                  "textureStatus", "textureXSize", "textureYSize", "textureRotAng", "textureName", "c1", "c2",
+                  "lines", "hotspots", "lineItems", "arcs", "solidFills", "coords", "subPolys", "polyArcs"});
+    API_FilltypeType& f = a.record.filltype;
+    f.subType = static_cast<API_FillSubtype>(integer(entry, "subtype", APIFill_Solid));
+    uint64_t pattern = 0;
+    if (const Value* bits = member(entry, "bitPattern")) {
+        if (!bits->IsString()) fail("\"bitPattern\" must be a string");
+        scanHex64(bits->GetString(), pattern);
+    }
+    f.bitPattern = pattern;
+    f.hXSpac = number(entry, "hXSpac");
+    f.hYSpac = number(entry, "hYSpac");
+    f.hAngle = number(entry, "hAngle");
+    f.percent = number(entry, "percent");
+    f.textureStatus = static_cast<Int16>(integer(entry, "textureStatus"));
+    f.textureXSize = number(entry, "textureXSize");
+    f.textureYSize = number(entry, "textureYSize");
+    f.textureRotAng = number(entry, "textureRotAng");
+    a.textureName = charset::fromUtf8(text(entry, "textureName"));
+    f.c1 = pointOf(entry, "c1");
+    f.c2 = pointOf(entry, "c2");
+    if (const Value* lines = array(entry, "lines")) {
+        std::vector<API_FillLine> items;
+        std::vector<double> parts;
+        for (const Value& line : lines->GetArray()) {
+            knownMembers(line, "a fill line", {"lFreq", "lDir", "lOffsetLine", "lOffsetX", "lOffsetY", "parts"});
+            API_FillLine l{};
+            l.lFreq = number(line, "lFreq");
+            l.lDir = number(line, "lDir");
+            l.lOffsetLine = number(line, "lOffsetLine");
+            l.lOffset = {number(line, "lOffsetX"), number(line, "lOffsetY")};
+            l.lPartOffs = static_cast<Int32>(parts.size());
+            if (const Value* lengths = array(line, "parts"))
+                for (const Value& length : lengths->GetArray()) {
+                    if (!length.IsNumber()) fail("the \"parts\" of a fill line are numbers");
+                    parts.push_back(length.GetDouble());
+                }
+            l.lPartNumb = static_cast<UInt16>(parts.size() - static_cast<size_t>(l.lPartOffs));
+            items.push_back(l);
+        }
+        f.linNumb = static_cast<Int32>(items.size());
+        putBlock(a, 0, items);
+        putBlock(a, 1, parts);
+    }
+    f.hotNumb = loadBlock<API_Coord>(a, 2, entry, "hotspots", [](const Value& v) { return pointOf(v); });
+    const Int32 lineItems = loadBlock<API_SFill_Line>(a, 3, entry, "lineItems", [](const Value& v) {
+        knownMembers(v, "a line item", {"begin", "end"});
+        return API_SFill_Line{pointOf(v, "begin"), pointOf(v, "end")};
+    });
+    if (f.subType == APIFill_Symbol) f.linNumb = lineItems;
+    f.arcNumb = loadBlock<API_SFill_Arc>(a, 4, entry, "arcs", [](const Value& v) {
+        knownMembers(v, "an arc", {"begin", "origin", "angle"});
+        return API_SFill_Arc{pointOf(v, "begin"), pointOf(v, "origin"), number(v, "angle")};
+    });
+    f.filNumb = loadBlock<API_SFill_SolidFill>(a, 5, entry, "solidFills", [](const Value& v) {
+        knownMembers(v, "a solid fill", {"nCoords", "nSubPolys", "nArcs"});
+        return API_SFill_SolidFill{integer(v, "nCoords"), integer(v, "nSubPolys"), integer(v, "nArcs")};
+    });
+    loadBlock<API_Coord>(a, 6, entry, "coords", [](const Value& v) { return pointOf(v); });
+    loadBlock<Int32>(a, 7, entry, "subPolys", [](const Value& v) {
+        if (!v.IsInt()) fail("sub-polygon ends are integers");
+        return static_cast<Int32>(v.GetInt());
+    });
+    loadBlock<API_PolyArc>(a, 8, entry, "polyArcs", [](const Value& v) {
+        knownMembers(v, "a polygon arc", {"begIndex", "endIndex", "arcAngle"});
+        return API_PolyArc{integer(v, "begIndex"), integer(v, "endIndex"), number(v, "arcAngle")};
+    });
+}
+
 void loadAttributes(HostModel& model, const Value& attributes) {
     const Value* pens = array(attributes, "pens");
     if (pens == nullptr) {
@@ -67,43 +164,8 @@ void loadAttributes(HostModel& model, const Value& attributes) {
             a.record.pen.width = number(entry, "width", 0.18);
         }
     }
-    if (const Value* fills = array(attributes, "fills")) {
-        for (const Value& entry : fills->GetArray()) {
-            knownMembers(entry, "a fill", {"name", "flags", "deleted", "subtype", "bitPattern", "hXSpac",
-                                           "hYSpac", "hAngle", "percent", "lines"});
-            HostAttribute& a = addAttribute(model, API_FilltypeID, entry, "");
-            API_FilltypeType& f = a.record.filltype;
-            f.subType = static_cast<API_FillSubtype>(integer(entry, "subtype", APIFill_Solid));
-            f.bitPattern = std::strtoull(text(entry, "bitPattern", "0").c_str(), nullptr, 16);
-            f.hXSpac = number(entry, "hXSpac");
-            f.hYSpac = number(entry, "hYSpac");
-            f.hAngle = number(entry, "hAngle");
-            f.percent = number(entry, "percent");
-            if (const Value* lines = array(entry, "lines")) {
-                std::vector<API_FillLine> items;
-                std::vector<double> parts;
-                for (const Value& line : lines->GetArray()) {
-                    knownMembers(line, "a fill line", {"lFreq", "lDir", "lOffsetLine", "lOffsetX", "lOffsetY", "parts"});
-                    API_FillLine l{};
-                    l.lFreq = number(line, "lFreq");
-                    l.lDir = number(line, "lDir");
-                    l.lOffsetLine = number(line, "lOffsetLine");
-                    l.lOffset = {number(line, "lOffsetX"), number(line, "lOffsetY")};
-                    l.lPartOffs = static_cast<Int32>(parts.size());
-                    if (const Value* lengths = array(line, "parts"))
-                        for (const Value& length : lengths->GetArray()) {
-                            if (!length.IsNumber()) fail("the \"parts\" of a fill line are numbers");
-                            parts.push_back(length.GetDouble());
-                        }
-                    l.lPartNumb = static_cast<UInt16>(parts.size() - static_cast<size_t>(l.lPartOffs));
-                    items.push_back(l);
-                }
-                f.linNumb = static_cast<Int32>(items.size());
-                putBlock(a, 0, items);
-                putBlock(a, 1, parts);
-            }
-        }
-    }
+    if (const Value* fills = array(attributes, "fills"))
+        for (const Value& entry : fills->GetArray()) loadFill(addAttribute(model, API_FilltypeID, entry, ""), entry);
     if (const Value* surfaces = array(attributes, "surfaces")) {
         for (const Value& entry : surfaces->GetArray()) {
             knownMembers(entry, "a surface", {"name", "flags", "deleted", "color"});
@@ -173,7 +235,8 @@ API_ElemTypeID typeFromValue(const Value* v) {
     } kTypes[] = {{"wall", API_WallID},     {"column", API_ColumnID}, {"beam", API_BeamID},
                   {"object", API_ObjectID}, {"slab", API_SlabID},     {"roof", API_RoofID},
                   {"mesh", API_MeshID},     {"label", API_LabelID},   {"zone", API_ZoneID},
-                  {"section", API_SectElemID}, {"shell", API_ShellID}};
+                  {"section", API_SectElemID}, {"shell", API_ShellID},
+                  {"drawing", API_DrawingID}};
     if (v->IsString())
         for (const auto& t : kTypes)
             if (std::strcmp(v->GetString(), t.name) == 0) return t.type;
@@ -259,7 +322,60 @@ void loadElements(HostModel& model, const Value& elements) {
     }
 }
 
+// The attribute type of a failure switch: its name in the scenario's attribute lists, or
+// its number.
+int attributeTypeOf(const std::string& word) {
+    static const struct {
+        const char* name;
+        int type;
+    } kTypes[] = {{"pen", API_PenID},
+                  {"fill", API_FilltypeID},
+                  {"composite", API_CompWallID},
+                  {"surface", API_MaterialID},
+                  {"buildingMaterial", API_BuildingMaterialID}};
+    for (const auto& t : kTypes)
+        if (word == t.name) return t.type;
+    char* end = nullptr;
+    const long number = std::strtol(word.c_str(), &end, 10);
+    if (word.empty() || *end != '\0' || number < 0 || number > API_MarkUpStyleID)
+        fail("unknown attribute type \"" + word + "\"");
+    return static_cast<int>(number);
+}
+
 }  // namespace
+
+void setFailingCalls(HostModel& model, const Value& list) {
+    static const char* const kAttributeCalls[] = {
+        "ACAPI_Attribute_Search", "ACAPI_Attribute_Get",    "ACAPI_Attribute_GetNum",
+        "ACAPI_Attribute_Create", "ACAPI_Attribute_CreateExt", "ACAPI_Attribute_Delete",
+        "ACAPI_Attribute_GetDef"};
+    model.failingCalls.clear();
+    for (const Value& entry : list.GetArray()) {
+        if (!entry.IsString()) fail("\"fail\" lists host calls as \"NAME\" or \"NAME TYPE\"");
+        const std::string words = entry.GetString();
+        const size_t blank = words.find(' ');
+        const std::string call = words.substr(0, blank);
+        const std::string type = blank == std::string::npos ? "" : words.substr(blank + 1);
+        int typeNumber = HostModel::kAnyType;
+        bool known = (call == "BMAllocateHandle" || libraryCallCanFail(call) || fileCallCanFail(call) ||
+                      serviceCallCanFail(call)) &&
+                     type.empty();
+        for (const char* name : kAttributeCalls)
+            if (call == name) {
+                known = true;
+                if (!type.empty()) typeNumber = attributeTypeOf(type);
+            }
+        if (call == "ACAPI_Element_GetElemList" || elementCallCanFail(call)) {
+            known = true;
+            if (!type.empty()) {
+                const Value word(type.c_str(), static_cast<rapidjson::SizeType>(type.size()));
+                typeNumber = typeFromValue(&word);
+            }
+        }
+        if (!known) fail("\"" + words + "\" is no host call that can fail");
+        model.failingCalls.insert({call, typeNumber});
+    }
+}
 
 void loadModel(HostModel& model, const Value& root) {
     const Value* m = member(root, "model");
@@ -273,7 +389,8 @@ void loadModel(HostModel& model, const Value& root) {
     loadAttributes(model, attributes != nullptr ? *attributes : empty);
     if (const Value* elements = array(modelValue, "elements")) loadElements(model, *elements);
     if (const Value* failing = array(modelValue, "failingElementLists"))
-        for (const Value& type : failing->GetArray()) model.failingElementLists.insert(typeFromValue(&type));
+        for (const Value& type : failing->GetArray())
+            model.failingCalls.insert({"ACAPI_Element_GetElemList", typeFromValue(&type)});
     if (const Value* selection = array(modelValue, "selection"))
         for (const Value& guid : selection->GetArray()) model.selection.push_back(guidOf(guid));
     if (const Value* preferences = member(modelValue, "preferences")) {

@@ -34,6 +34,17 @@ struct CommandRecord {
 
 // Reads the scenario's "model" into the host model.
 void loadModel(HostModel& model, const rapidjson::Value& root);
+// The failure switches of a "fail" step: ["NAME" or "NAME TYPE", ...] replaces the set.
+void setFailingCalls(HostModel& model, const rapidjson::Value& list);
+
+// The developer tools' file settings that a run points into its "files" folder unless the
+// scenario's environment sets them.
+extern const char* const kDeveloperFileSettings[3];
+// The scenario's "files" (written into the work folder's "files" folder) and the settings.
+void prepareFiles(HostModel& model, const rapidjson::Value& root);
+// A file of the "files" folder, by its relative path; "${files}" in the text becomes the
+// folder's path (with "/").
+void writeScenarioFile(HostModel& model, const std::string& relative, const std::string& text);
 
 // The whole host state as JSON.
 std::string writeState(const HostModel& model, const AddOnRecord& addOn,

@@ -8,6 +8,7 @@
 
 #include "charset/charset.h"
 #include "scenario_parts.h"
+#include "state_library.h"
 
 namespace achost {
 namespace {
@@ -66,6 +67,92 @@ std::vector<T> blockItems(const HostAttribute& a, size_t slot) {
     return items;
 }
 
+void writePoint(Writer& w, const API_Coord& c) {
+    w.StartArray();
+    writeNumber(w, c.x);
+    writeNumber(w, c.y);
+    w.EndArray();
+}
+
+void putPoint(Writer& w, const char* key, const API_Coord& c) {
+    w.Key(key);
+    writePoint(w, c);
+}
+
+// A block as a list, each entry written by item().
+template <typename T, typename Write>
+void putBlock(Writer& w, const char* key, const HostAttribute& a, size_t slot, Write item) {
+    w.Key(key);
+    w.StartArray();
+    for (const T& entry : blockItems<T>(a, slot)) item(entry);
+    w.EndArray();
+}
+
+// A fill: its record fields and every block, in the scenario's form.
+void writeFill(Writer& w, const HostAttribute& a) {
+    const API_FilltypeType& f = a.record.filltype;
+    putUint(w, "subtype", f.subType);
+    char pattern[20];
+    std::snprintf(pattern, sizeof pattern, "%llx", static_cast<unsigned long long>(f.bitPattern));
+    putString(w, "bitPattern", pattern);
+    putNumber(w, "hXSpac", f.hXSpac);
+    putNumber(w, "hYSpac", f.hYSpac);
+    putNumber(w, "hAngle", f.hAngle);
+    putInt(w, "linNumb", f.linNumb);
+    putInt(w, "hotNumb", f.hotNumb);
+    putInt(w, "arcNumb", f.arcNumb);
+    putInt(w, "filNumb", f.filNumb);
+    putNumber(w, "percent", f.percent);
+    putInt(w, "textureStatus", f.textureStatus);
+    putNumber(w, "textureXSize", f.textureXSize);
+    putNumber(w, "textureYSize", f.textureYSize);
+    putNumber(w, "textureRotAng", f.textureRotAng);
+    putString(w, "textureName", charset::toUtf8(a.textureName));
+    putPoint(w, "c1", f.c1);
+    putPoint(w, "c2", f.c2);
+    putBlock<API_FillLine>(w, "lines", a, 0, [&w](const API_FillLine& l) {
+        w.StartObject();
+        putNumber(w, "lFreq", l.lFreq);
+        putNumber(w, "lDir", l.lDir);
+        putNumber(w, "lOffsetLine", l.lOffsetLine);
+        putPoint(w, "lOffset", l.lOffset);
+        putUint(w, "lPartNumb", l.lPartNumb);
+        putInt(w, "lPartOffs", l.lPartOffs);
+        w.EndObject();
+    });
+    putBlock<double>(w, "partLengths", a, 1, [&w](double d) { writeNumber(w, d); });
+    putBlock<API_Coord>(w, "hotspots", a, 2, [&w](const API_Coord& c) { writePoint(w, c); });
+    putBlock<API_SFill_Line>(w, "lineItems", a, 3, [&w](const API_SFill_Line& l) {
+        w.StartObject();
+        putPoint(w, "begin", l.c1);
+        putPoint(w, "end", l.c2);
+        w.EndObject();
+    });
+    putBlock<API_SFill_Arc>(w, "arcs", a, 4, [&w](const API_SFill_Arc& arc) {
+        w.StartObject();
+        putPoint(w, "begin", arc.begC);
+        putPoint(w, "origin", arc.origC);
+        putNumber(w, "angle", arc.angle);
+        w.EndObject();
+    });
+    putBlock<API_SFill_SolidFill>(w, "solidFills", a, 5, [&w](const API_SFill_SolidFill& s) {
+        w.StartObject();
+        putInt(w, "nCoords", s.nCoords);
+        putInt(w, "nSubPolys", s.nSubPolys);
+        putInt(w, "nArcs", s.nArcs);
+        w.EndObject();
+    });
+    putBlock<API_Coord>(w, "coords", a, 6, [&w](const API_Coord& c) { writePoint(w, c); });
+    putBlock<Int32>(w, "subPolys", a, 7, [&w](Int32 end) { w.Int(end); });
+    putBlock<API_PolyArc>(w, "polyArcs", a, 8, [&w](const API_PolyArc& arc) {
+        w.StartObject();
+        putInt(w, "begIndex", arc.begIndex);
+        putInt(w, "endIndex", arc.endIndex);
+        putNumber(w, "arcAngle", arc.arcAngle);
+        w.EndObject();
+    });
+}
+
 void writeAttributeHead(Writer& w, const HostAttribute& a) {
     putInt(w, "index", a.record.header.index);
     putString(w, "name", a.name);
@@ -86,54 +173,7 @@ void writeAttribute(Writer& w, int type, const HostAttribute& a) {
             writeColor(w, r.pen.rgb);
             putNumber(w, "width", r.pen.width);
             break;
-        case API_FilltypeID: {
-            putUint(w, "subtype", r.filltype.subType);
-            char pattern[20];
-            std::snprintf(pattern, sizeof pattern, "%llx", static_cast<unsigned long long>(r.filltype.bitPattern));
-            writeKey(w, "bitPattern");
-            w.String(pattern);
-            putNumber(w, "hXSpac", r.filltype.hXSpac);
-            putNumber(w, "hYSpac", r.filltype.hYSpac);
-            putNumber(w, "hAngle", r.filltype.hAngle);
-            putInt(w, "linNumb", r.filltype.linNumb);
-            putInt(w, "hotNumb", r.filltype.hotNumb);
-            putInt(w, "arcNumb", r.filltype.arcNumb);
-            putInt(w, "filNumb", r.filltype.filNumb);
-            putNumber(w, "percent", r.filltype.percent);
-            writeKey(w, "lines");
-            w.StartArray();
-            for (const API_FillLine& l : blockItems<API_FillLine>(a, 0)) {
-                w.StartObject();
-                putNumber(w, "lFreq", l.lFreq);
-                putNumber(w, "lDir", l.lDir);
-                putNumber(w, "lOffsetLine", l.lOffsetLine);
-                writeKey(w, "lOffset");
-                w.StartArray();
-                writeNumber(w, l.lOffset.x);
-                writeNumber(w, l.lOffset.y);
-                w.EndArray();
-                putUint(w, "lPartNumb", l.lPartNumb);
-                putInt(w, "lPartOffs", l.lPartOffs);
-                w.EndObject();
-            }
-            w.EndArray();
-            writeKey(w, "partLengths");
-            w.StartArray();
-            for (double d : blockItems<double>(a, 1)) writeNumber(w, d);
-            w.EndArray();
-            static const char* const kBlockNames[] = {"hotspots", "lineItems", "arcs", "solidFills",
-                                                      "coords", "subPolys", "polyArcs"};
-            static const size_t kBlockSizes[] = {sizeof(API_Coord), sizeof(API_SFill_Line),
-                                                 sizeof(API_SFill_Arc), sizeof(API_SFill_SolidFill),
-                                                 sizeof(API_Coord), sizeof(Int32), sizeof(API_PolyArc)};
-            writeKey(w, "symbolBlocks");
-            w.StartObject();
-            for (size_t i = 0; i < 7; ++i) {
-                putUint(w, kBlockNames[i], static_cast<unsigned>(a.blocks[2 + i].size() / kBlockSizes[i]));
-            }
-            w.EndObject();
-            break;
-        }
+        case API_FilltypeID: writeFill(w, a); break;
         case API_CompWallID: {
             putNumber(w, "totalThickness", r.compWall.totalThick);
             writeKey(w, "layers");
@@ -238,6 +278,7 @@ void writeElement(Writer& w, const HostElement& e) {
             break;
         default: break;
     }
+    writeElementContent(w, e);
     putInt(w, "changes", e.changes);
     if (e.unreadable) {
         putBool(w, "unreadable", true);
@@ -391,6 +432,8 @@ std::string writeState(const HostModel& model, const AddOnRecord& addOn,
     w.StartArray();
     for (const API_Guid& g : model.selection) writeString(w, APIGuidToString(g));
     w.EndArray();
+
+    writeLibraryState(w, model);
 
     writeKey(w, "undoSteps");
     w.StartArray();

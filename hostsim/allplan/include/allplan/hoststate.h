@@ -6,6 +6,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "allplan/hostapi.h"
@@ -42,6 +43,11 @@ struct HostState {
     int transactionsStarted = 0, commits = 0, aborts = 0;
     int objectsWritten = 0;
 
+    // ---- the open transaction: the saved state of every object it changed ----
+    bool transactionOpen = false;
+    std::vector<std::function<void()>> journal;
+    std::unordered_set<const CNOI_Object*> journaled;
+
     // ---- the framework ----
     Allplan::IFW::Input::BaseInteractorInput* interactorInput = nullptr;
     std::wstring currentResourceModule;
@@ -49,7 +55,11 @@ struct HostState {
     // Host operations named here raise the host's error: "openActiveDatabase",
     // "openDatabase", "closeDatabase", "startTransaction", "commit", "writeObject",
     // "selectObjectsByActiveFlag", "createWallLayer", "createRoofSlab";
-    // "preTranslateMessage" raises a class-library exception.
+    // "preTranslateMessage" raises a class-library exception. These give nothing
+    // instead: "createFreeIntAttribute", "createFreeDoubleAttribute",
+    // "createFreeStringAttribute", "createFreeEnumAttribute" (an empty attribute);
+    // "newObjectArchitectureStyle", "newObjectFreeAttributesStyle" (wall layers, roof
+    // slabs and finish surfaces made from now on come without that style).
     std::set<std::string> failingOperations;
 
     // Called after every lifecycle record (tests watch the order of steps).
@@ -60,8 +70,18 @@ struct HostState {
 ALLPLANHOST_API HostState& State();
 // Empties the model and the records (the interactor input stays).
 ALLPLANHOST_API void ResetState();
+// The host objects (model objects, styles, attributes, ...) alive at this moment.
+ALLPLANHOST_API long LiveObjectCount();
 // Raises the host's error when the operation is switched to fail.
 ALLPLANHOST_API void MayFail(const char* operation);
+// True when the operation is switched to fail (for operations that then give nothing).
+ALLPLANHOST_API bool IsFailing(const char* operation);
+
+// Saves the object's state once per open transaction (CNOI_Object::Changing).
+ALLPLANHOST_API void JournalChange(const CNOI_Object* object);
+// Opens the journal; CloseJournal(true) restores every saved state, newest first.
+ALLPLANHOST_API void OpenJournal();
+ALLPLANHOST_API void CloseJournal(bool rollBack);
 
 // Host-side delivery of the messages the framework sends.
 ALLPLANHOST_API void EndCurrentInputFunction(const char* why);

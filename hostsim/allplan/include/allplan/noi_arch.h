@@ -26,14 +26,23 @@ public:
     void SetOwnedObjects(const CNOI_SmartPtrList<CNOI_DBObject>& objects);
 
     CNOI_SmartPtr<CNOI_Geometry> GetGeometry() const { return geometry_; }
-    void SetGeometry(const CNOI_SmartPtr<CNOI_Geometry>& geometry) { geometry_ = geometry; }
+    void SetGeometry(const CNOI_SmartPtr<CNOI_Geometry>& geometry) {
+        Changing();
+        geometry_ = geometry;
+    }
 
     CNOI_SmartPtr<CNOI_CommonStyle> GetCommonStyle() const { return commonStyle_; }
-    void SetCommonStyle(const CNOI_SmartPtr<CNOI_CommonStyle>& style) { commonStyle_ = style; }
+    void SetCommonStyle(const CNOI_SmartPtr<CNOI_CommonStyle>& style) {
+        Changing();
+        commonStyle_ = style;
+    }
 
     // Empty when the object has none.
     CNOI_SmartPtr<CNOI_FreeAttributesStyle> GetFreeAttributesStyle() const { return freeAttributes_; }
-    void SetFreeAttributesStyle(const CNOI_SmartPtr<CNOI_FreeAttributesStyle>& s) { freeAttributes_ = s; }
+    void SetFreeAttributesStyle(const CNOI_SmartPtr<CNOI_FreeAttributesStyle>& s) {
+        Changing();
+        freeAttributes_ = s;
+    }
 
     // Brings derived data up to date after changes; 0 on success.
     int Update();
@@ -43,7 +52,10 @@ public:
     bool IsActive() const { return active_; }
     void SetActive(bool active) { active_ = active; }
     int WriteCount() const { return writes_; }
-    void CountWrite() { ++writes_; }
+    void CountWrite() {
+        Changing();
+        ++writes_;
+    }
 
 private:
     uint32_t elementId_;
@@ -63,11 +75,17 @@ class ALLPLANHOST_API CNOI_ArchMaterialObject : public CNOI_DBObject {
     CNOI_DECLARE_RUNTIME_CLASS()
 public:
     CNOI_ArchMaterialObject();
-    void SetAreaPaintStyle(const CNOI_SmartPtr<CNOI_ArchAreaPaintStyle>& s) { areaPaint_ = s; }
+    void SetAreaPaintStyle(const CNOI_SmartPtr<CNOI_ArchAreaPaintStyle>& s) {
+        Changing();
+        areaPaint_ = s;
+    }
     CNOI_SmartPtr<CNOI_ArchAreaPaintStyle> GetAreaPaintStyle() const { return areaPaint_; }
     // The object's own style (changing it changes the object); empty when it has none.
     CNOI_SmartPtr<CNOI_ArchitectureStyle> GetArchitectureStyle() const { return architecture_; }
-    void SetArchitectureStyle(const CNOI_SmartPtr<CNOI_ArchitectureStyle>& s) { architecture_ = s; }
+    void SetArchitectureStyle(const CNOI_SmartPtr<CNOI_ArchitectureStyle>& s) {
+        Changing();
+        architecture_ = s;
+    }
 
 private:
     CNOI_SmartPtr<CNOI_ArchAreaPaintStyle> areaPaint_;
@@ -85,7 +103,10 @@ public:
     };
     CNOI_SmartPtr<CNOI_ArchLayerStyle> LayerStyle() const { return layerStyle_; }
     CNOI_SmartPtr<CNOI_HeightDefinitionStyle> GetHeightDefinitionStyle() const { return height_; }
-    void SetHeightDefinitionStyle(const CNOI_SmartPtr<CNOI_HeightDefinitionStyle>& s) { height_ = s; }
+    void SetHeightDefinitionStyle(const CNOI_SmartPtr<CNOI_HeightDefinitionStyle>& s) {
+        Changing();
+        height_ = s;
+    }
     CNOI_SmartPtr<CNOI_ArchConnectorStyle> ConnectorStyle() const { return connector_; }
 
 private:
@@ -101,7 +122,10 @@ class ALLPLANHOST_API CNOI_ArchWall : public CNOI_DBObject {
 public:
     static CNOI_SmartPtr<CNOI_ArchWall> CreateObj();
     const CNOI_ArchWallLayerList& GetWallLayers() const { return layers_; }
-    void SetWallLayers(const CNOI_ArchWallLayerList& layers) { layers_ = layers; }
+    void SetWallLayers(const CNOI_ArchWallLayerList& layers) {
+        Changing();
+        layers_ = layers;
+    }
 
 private:
     CNOI_ArchWallLayerList layers_;

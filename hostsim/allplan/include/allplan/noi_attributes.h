@@ -81,13 +81,25 @@ class ALLPLANHOST_API CNOI_FreeAttributeSet : public CNOI_Object {
     CNOI_DECLARE_RUNTIME_CLASS()
 public:
     static CNOI_SmartPtr<CNOI_FreeAttributeSet> CreateObj();
-    void LayerNumber(int v) { layerNumber_ = v; }
+    void LayerNumber(int v) {
+        Changing();
+        layerNumber_ = v;
+    }
     int LayerNumber() const { return layerNumber_; }
-    void MacroType(unsigned v) { macroType_ = v; }
+    void MacroType(unsigned v) {
+        Changing();
+        macroType_ = v;
+    }
     unsigned MacroType() const { return macroType_; }
-    void ProgramType(int v) { programType_ = v; }
+    void ProgramType(int v) {
+        Changing();
+        programType_ = v;
+    }
     int ProgramType() const { return programType_; }
-    void AttrCategory(int v) { attrCategory_ = v; }
+    void AttrCategory(int v) {
+        Changing();
+        attrCategory_ = v;
+    }
     int AttrCategory() const { return attrCategory_; }
     // Replaces the set's attributes (null entries are dropped).
     void SetAttributes(const CNOI_FreeAttributeList& attributes);
@@ -108,7 +120,10 @@ class ALLPLANHOST_API CNOI_FreeAttributesStyle : public CNOI_Object {
 public:
     static CNOI_SmartPtr<CNOI_FreeAttributesStyle> CreateObj();
     const CNOI_FreeAttributeSetList& GetAttributeSets() const { return sets_; }
-    void SetAttributeSets(const CNOI_FreeAttributeSetList& sets) { sets_ = sets; }
+    void SetAttributeSets(const CNOI_FreeAttributeSetList& sets) {
+        Changing();
+        sets_ = sets;
+    }
 
 private:
     CNOI_FreeAttributeSetList sets_;

@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <typeinfo>
@@ -69,8 +71,13 @@ class ALLPLANHOST_API CNOI_Object {
 public:
     CNOI_Object();
     virtual ~CNOI_Object();
-    CNOI_Object(const CNOI_Object&) = delete;
-    CNOI_Object& operator=(const CNOI_Object&) = delete;
+
+    // Every setter calls it before it changes the object: inside a transaction the
+    // object's state is saved once, so that an abort can restore it.
+    void Changing() const;
+    // The object's own state, to be restored by calling the result; empty for a class
+    // whose state cannot change.
+    virtual std::function<void()> CaptureState() const;
 
     void AddRef() const { refs_.fetch_add(1, std::memory_order_relaxed); }
     void Release() const {
@@ -84,9 +91,15 @@ public:
     // The object's class name, such as "CNOI_ArchWall".
     std::wstring GetNOIClassName() const;
 
+protected:
+    // Copies carry the state, never the references (used by CaptureState).
+    CNOI_Object(const CNOI_Object&);
+    CNOI_Object& operator=(const CNOI_Object&) { return *this; }
+
 private:
     mutable std::atomic<long> refs_{0};
 };
+
 
 // Holds a reference; reaching through an empty one raises CNOI_NullReferenceException.
 template <class T>
@@ -133,13 +146,27 @@ CNOI_SmartPtr<T> CNOI_DynamicCast(const CNOI_SmartPtr<U>& object) {
     return CNOI_SmartPtr<T>();
 }
 
+// CaptureState of a class whose state is its copy.
+template <class T>
+std::function<void()> CNOI_CaptureByCopy(const T* object) {
+    if constexpr (std::is_abstract_v<T> || !std::is_copy_constructible_v<T> ||
+                  !std::is_copy_assignable_v<T>) {
+        return {};
+    } else {
+        auto saved = std::make_shared<T>(*object);
+        CNOI_SmartPtr<T> target(const_cast<T*>(object));
+        return [target, saved] { *target = *saved; };
+    }
+}
+
 template <class T>
 using CNOI_SmartPtrList = std::vector<CNOI_SmartPtr<T>>;
 
 #define CNOI_DECLARE_RUNTIME_CLASS()                           \
 public:                                                        \
     static const CNOI_RuntimeClass* ExtractRuntimeClass();     \
-    const CNOI_RuntimeClass* GetRuntimeClass() const override;
+    const CNOI_RuntimeClass* GetRuntimeClass() const override; \
+    std::function<void()> CaptureState() const override;
 
 // ---- identity and geometry ----------------------------------------------------------------
 class ALLPLANHOST_API CNOI_UUID {

@@ -26,7 +26,10 @@ CNOI_DECLARE_ENUM(CNOI_EnumElementToPlaneModeling)
 // Setters and getters share their name, as in the host's style classes.
 #define CNOI_STYLE_PROPERTY(Type, Name) \
 public:                                 \
-    void Name(Type value) { Name##_ = value; } \
+    void Name(Type value) {                    \
+        Changing();                            \
+        Name##_ = value;                       \
+    }                                          \
     Type Name() const { return Name##_; }      \
                                         \
 private:                                \
@@ -45,7 +48,10 @@ class ALLPLANHOST_API CNOI_ArchitectureStyle : public CNOI_Object {
     CNOI_DECLARE_RUNTIME_CLASS()
 public:
     static CNOI_SmartPtr<CNOI_ArchitectureStyle> CreateObj();
-    void Material(const std::wstring& value) { material_ = value; }
+    void Material(const std::wstring& value) {
+        Changing();
+        material_ = value;
+    }
     const std::wstring& Material() const { return material_; }
     CNOI_STYLE_PROPERTY(int, BillingCategory)
     CNOI_STYLE_PROPERTY(int, Craft)
@@ -94,7 +100,10 @@ class ALLPLANHOST_API CNOI_HeightDefinitionLevelStyle : public CNOI_Object {
 public:
     static CNOI_SmartPtr<CNOI_HeightDefinitionLevelStyle> CreateObj();  // with a relation
     CNOI_SmartPtr<CNOI_RelationToPlaneStyle> RelationToPlane() const { return relation_; }
-    void PlaneCuttingRule(const CNOI_SmartPtr<CNOI_PlaneCuttingRuleStyle>& rule) { rule_ = rule; }
+    void PlaneCuttingRule(const CNOI_SmartPtr<CNOI_PlaneCuttingRuleStyle>& rule) {
+        Changing();
+        rule_ = rule;
+    }
     CNOI_SmartPtr<CNOI_PlaneCuttingRuleStyle> PlaneCuttingRule() const { return rule_; }
 
 private:
@@ -106,9 +115,15 @@ class ALLPLANHOST_API CNOI_HeightDefinitionStyle : public CNOI_Object {
     CNOI_DECLARE_RUNTIME_CLASS()
 public:
     static CNOI_SmartPtr<CNOI_HeightDefinitionStyle> CreateObj();  // no levels
-    void TopLevel(const CNOI_SmartPtr<CNOI_HeightDefinitionLevelStyle>& l) { top_ = l; }
+    void TopLevel(const CNOI_SmartPtr<CNOI_HeightDefinitionLevelStyle>& l) {
+        Changing();
+        top_ = l;
+    }
     CNOI_SmartPtr<CNOI_HeightDefinitionLevelStyle> TopLevel() const { return top_; }
-    void BottomLevel(const CNOI_SmartPtr<CNOI_HeightDefinitionLevelStyle>& l) { bottom_ = l; }
+    void BottomLevel(const CNOI_SmartPtr<CNOI_HeightDefinitionLevelStyle>& l) {
+        Changing();
+        bottom_ = l;
+    }
     CNOI_SmartPtr<CNOI_HeightDefinitionLevelStyle> BottomLevel() const { return bottom_; }
 
 private:

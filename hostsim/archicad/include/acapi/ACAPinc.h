@@ -83,3 +83,31 @@ GSErrCode ACAPI_Automate(API_AutomateID code, void* par1 = nullptr, void* par2 =
                          void* par3 = nullptr);
 GSErrCode ACAPI_Environment(API_EnvironmentID code, void* par1 = nullptr, void* par2 = nullptr,
                             void* par3 = nullptr);
+
+// ---- library parts ------------------------------------------------------------------------
+// Register: the file at libPart->location becomes a part of the library (its index is set;
+// a file registered before keeps its index). Create starts a new part named docu_UName in
+// the folder libPart->location; Save ends it, writes its file and sets its index.
+GSErrCode ACAPI_LibPart_Register(API_LibPart* libPart);
+GSErrCode ACAPI_LibPart_Create(const API_LibPart* libPart);
+GSErrCode ACAPI_LibPart_Save(API_LibPart* libPart);
+// The part's parameters: a handle of addParNum records that the caller frees with
+// ACAPI_DisposeAddParHdl.
+GSErrCode ACAPI_LibPart_GetParams(Int32 libInd, double* a, double* b, Int32* addParNum,
+                                  API_AddParType*** addPars);
+// A parameter section made of the records into sectHdl (a handle of the caller's, resized).
+GSErrCode ACAPI_LibPart_GetSect_ParamDef(const API_LibPart* libPart, API_AddParType** addPars,
+                                         double* a, double* b, GSHandle sect2DDrawHdl,
+                                         GSHandle sectHdl, GS::UniString* password = nullptr);
+GSErrCode ACAPI_LibPart_SetDetails_ParamDef(const API_LibPart* libPart, GSHandle paramHdl,
+                                            const API_LibPartDetails* details);
+// Replaces the part's section of section->sectType by the handle's bytes.
+GSErrCode ACAPI_LibPart_UpdateSection(Int32 libInd, const API_LibPartSection* section,
+                                      GSHandle sectHdl, GS::UniString* sectStr);
+// Frees a parameter list and the value handles of its array parameters.
+GSErrCode ACAPI_DisposeAddParHdl(API_AddParType*** addPars);
+
+// ---- other add-ons ------------------------------------------------------------------------
+// A command of another add-on, with a parameter list made by 'ICLP' / 'ACLP'.
+GSErrCode ACAPI_Command_Call(const API_ModulID* mdid, GSType cmdID, Int32 cmdVersion,
+                             GSHandle params, GSPtr resultData, bool silentMode);

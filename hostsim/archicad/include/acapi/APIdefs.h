@@ -421,10 +421,14 @@ struct API_ObjectType {
     API_Elem_Head head;
     Int32 libInd;
 };
+struct API_Polygon {
+    Int32 nCoords, nSubPolys, nArcs;
+};
 struct API_DrawingType {
     API_Elem_Head head;
     char name[API_NameLen];
     API_Box bounds;
+    API_Polygon poly;  // the frame; its points are the memo's coords (from 1), ends its pends
     GSHandle drawingData;
 };
 
@@ -439,8 +443,9 @@ union API_Element {
     API_DrawingType drawing;
 };
 
+struct API_AddParType;
 struct API_ElementMemo {
-    GSHandle params;
+    API_AddParType** params;  // library-part parameters of objects
     API_Coord** coords;
     Int32** pends;
 };
@@ -567,3 +572,5 @@ enum API_ElemFilterFlags : Int32 { APIFilt_None = 0 };
 enum API_ElemVariationID : Int32 { APIVarId_Generic = 0 };
 
 using GSResModule = Int32;
+
+#include "acapi/APIdefs_LibParts.h"

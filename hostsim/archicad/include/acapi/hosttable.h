@@ -77,6 +77,29 @@ struct ACAPI_HostTable {
     GSErrCode (*goodies)(API_GoodiesID code, void* par1, void* par2, void* par3, void* par4);
     GSErrCode (*automate)(API_AutomateID code, void* par1, void* par2, void* par3);
     GSErrCode (*environment)(API_EnvironmentID code, void* par1, void* par2, void* par3);
+
+    // library parts and other add-ons' commands
+    GSErrCode (*libPartRegister)(API_LibPart* libPart);
+    GSErrCode (*libPartCreate)(const API_LibPart* libPart);
+    GSErrCode (*libPartSave)(API_LibPart* libPart);
+    GSErrCode (*libPartGetParams)(Int32 libInd, double* a, double* b, Int32* addParNum,
+                                  API_AddParType*** addPars);
+    GSErrCode (*libPartGetSectParamDef)(const API_LibPart* libPart, API_AddParType** addPars,
+                                        double* a, double* b, GSHandle sect2DDrawHdl,
+                                        GSHandle sectHdl, GS::UniString* password);
+    GSErrCode (*libPartSetDetailsParamDef)(const API_LibPart* libPart, GSHandle paramHdl,
+                                           const API_LibPartDetails* details);
+    GSErrCode (*libPartUpdateSection)(Int32 libInd, const API_LibPartSection* section,
+                                      GSHandle sectHdl, GS::UniString* sectStr);
+    GSErrCode (*commandCall)(const API_ModulID* mdid, GSType cmdID, Int32 cmdVersion,
+                             GSHandle params, GSPtr resultData, bool silentMode);
+
+    // the InputOutput library: paths are host strings; kind 0 missing, 1 file, 2 folder
+    GSErrCode (*pathKind)(const GS::UniString& path, Int32* kind);
+    GSErrCode (*fileRead)(const GS::UniString& path, GSHandle* data);
+    GSErrCode (*fileWrite)(const GS::UniString& path, const char* data, GSSize size);
+    GSErrCode (*fileCopy)(const GS::UniString& source, const GS::UniString& target);
+    GSErrCode (*folderCreate)(const GS::UniString& path);
 };
 
 using GetExportedFuncAddrsProc = GSErrCode (*)(API_ExportedFuncs* exported);

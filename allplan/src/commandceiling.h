@@ -1,0 +1,9 @@
+// The kept command of a room's ceiling surfaces.
+#pragma once
+
+#include "commandsurface.h"
+
+class CommandCeiling : public SurfaceCommand {
+public:
+    CommandCeiling();
+};

@@ -1,0 +1,9 @@
+// The kept command of a room's floor surfaces.
+#pragma once
+
+#include "commandsurface.h"
+
+class CommandFloor : public SurfaceCommand {
+public:
+    CommandFloor();
+};

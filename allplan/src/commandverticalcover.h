@@ -1,0 +1,9 @@
+// The kept command of a room's vertical surfaces.
+#pragma once
+
+#include "commandsurface.h"
+
+class CommandVerticalCover : public SurfaceCommand {
+public:
+    CommandVerticalCover();
+};

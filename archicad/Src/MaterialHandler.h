@@ -1,0 +1,42 @@
+// The material handler: a material of the page becomes a building material with its cut
+// fill, the nearest existing pen for that fill, and a surface.
+#pragma once
+
+#include <string>
+
+#include <rapidjson/document.h>
+
+#include "acapi/ACAPinc.h"
+#include "browserlink/communicationautomaton.h"
+
+// What the handler collects for one building material.
+struct BuildingMaterialRecord {
+    GS::UniString manufacturer;
+    GS::UniString description;
+    GS::UniString identifier;
+    bool collisionFlag = false;  // excluded from collision detection
+    Int32 intersectionPriority = 0;
+};
+
+struct PhysicalValues {
+    double thermalConductivity = 0;
+    double density = 0;
+    double heatCapacity = 0;
+};
+
+// The automaton's MATERIAL handler, and the composition handler's helper for a layer entry.
+// Empties reply; gives ASK, FAIL or END.
+AutomatonState parseMaterial(CommunicationAutomaton& automaton, const rapidjson::Value& document,
+                             std::string& reply);
+
+// The index of the existing pen whose colour is nearest (1 when no pen can be read).
+Int16 FindClosestPen(const API_RGBColor& color);
+// A surface of the name (8-bit text) and colour, created or existing; index is -1 unless true.
+bool CreateSurface(CommunicationAutomaton& automaton, const char* name, const API_RGBColor& color,
+                   Int16& index);
+// The fill "Pozadí", created or existing; index is written only on true.
+bool CreateEmptyFill(CommunicationAutomaton& automaton, Int16& index);
+// Created, NameTaken or CreationFailed (AttributeNames.h).
+int CreateBuildingMatreial(CommunicationAutomaton& automaton, const GS::UniString& name, Int16 fill,
+                           Int16 pen, Int16 surface, const BuildingMaterialRecord& record,
+                           const PhysicalValues& physical);
