@@ -1,20 +1,33 @@
 // Feeds arbitrary pipe messages, and sequences of them, to the automaton. The input is
 // split into messages at each 0xFF byte; the first byte of each message chooses what
 // the host handlers answer for it, or (the choice of "p", the first byte of every real
-// message) the Allplan material handler with its scratch record. Checks that every
-// message gets one well-formed reply and that the stack stays usable.
+// message) the Allplan handlers: the material handler with its scratch record, and the
+// composition and apply handlers writing favourites from the installation's templates
+// into a temporary favourites folder. Checks that every message gets one well-formed
+// reply and that the stack stays usable.
+//
+// Each message also goes to an automaton with the ArchiCAD add-on's own handlers, which
+// work on a fresh simulated host per input (four pens, nothing else): every reply is
+// well-formed and the add-on leaves no host memory allocated.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
+#include "acapi/hosttable.h"
+#include "allplan/hoststate.h"
+#include "browserlink/browserlauncher.h"
 #include "browserlink/communicationautomaton.h"
 #include "browserlink/host.h"
 #include "handlers.h"
+#include "hostmodel.h"
 #include "platform/os.h"
+#include "scenario_parts.h"
 
-// The handlers reach the process-wide Keeper only through an apply, which is not run here.
+// The apply handler's Keeper (the entry file is not part of the fuzz target).
 Keeper& GlobalKeeper() {
     static Keeper keeper;
     return keeper;
@@ -32,8 +45,14 @@ constexpr AutomatonState kAllplanMaterial = static_cast<AutomatonState>(100);
 class ChosenHandlers final : public HostHandlers {
 public:
     AutomatonState next = END;
-    AutomatonState onComposition(CommunicationAutomaton&, rapidjson::Document&) override { return chosen(); }
-    AutomatonState onApply(CommunicationAutomaton&, rapidjson::Document&) override { return chosen(); }
+    AutomatonState onComposition(CommunicationAutomaton& automaton, rapidjson::Document& document) override {
+        if (next != kAllplanMaterial) return next;
+        return checked(allplan.onComposition(automaton, document));
+    }
+    AutomatonState onApply(CommunicationAutomaton& automaton, rapidjson::Document& document) override {
+        if (next != kAllplanMaterial) return next;
+        return checked(allplan.onApply(automaton, document));
+    }
     AutomatonState parseMaterial(CommunicationAutomaton& automaton, rapidjson::Document& document,
                                  std::string& reply) override {
         if (next == kAllplanMaterial) {
@@ -46,7 +65,10 @@ public:
     }
 
 private:
-    AutomatonState chosen() const { return next == kAllplanMaterial ? END : next; }
+    static AutomatonState checked(AutomatonState state) {
+        check(state == END || state == FAIL || state == ASK);
+        return state;
+    }
     AllplanHandlers allplan;
 };
 
@@ -62,20 +84,70 @@ private:
     size_t total = 0;
 };
 
+// A favourites folder of this process, emptied now and then so that lookups stay quick.
+void prepareFavorites() {
+    namespace fs = std::filesystem;
+    static const fs::path folder =
+        fs::temp_directory_path() / ("vantrel-fuzz-favorites-" + std::to_string(platform::currentProcessId()));
+    static unsigned runs = 0;
+    if (runs == 0)
+        std::atexit([] {
+            std::error_code ignored;
+            fs::remove_all(folder, ignored);
+        });
+    std::error_code ignored;
+    if (runs++ % 256 == 0) {
+        fs::remove_all(folder, ignored);
+        fs::create_directories(folder, ignored);
+        platform::setEnvironmentVariable("VANTREL_INSTALL_DIR", VANTREL_FUZZ_INSTALL_DIR);
+        allplanhost::State().favoriteProjectPath = folder.wstring() + L"/";
+    }
+}
+
 bool startsWith(const char* text, const char* prefix) {
     return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
+}
+
+// One message through an automaton, with the checks of every reply.
+void serve(CommunicationAutomaton& automaton, const char* text, size_t length) {
+    char* reply = nullptr;
+    uint32_t replyLength = 0;
+    automaton.processMessage(text, length, &reply, &replyLength);
+    check((reply == nullptr) == (replyLength == 0));
+    if (reply) {
+        check(reply[replyLength - 1] == '\0' && std::strlen(reply) + 1 == replyLength);
+        check(startsWith(reply, "purejson|{\"command\":\"OK\"}") ||
+              startsWith(reply, "purejson|{\"command\":\"FAILED\"}") ||
+              startsWith(reply, "purejson|{\"command\":\"EXISTASK\",\"subtype\":\""));
+        rapidjson::Document parsed;
+        check(!parsed.Parse(reply + 9).HasParseError() && parsed.IsObject());
+        std::free(reply);
+    }
+    check(automaton.depth() >= 1 && automaton.topState() == IDDLE);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    prepareFavorites();  // before the log's folder is moved away
     static DiscardingSink sink;
     // The Allplan log lines are formatted but dropped: their folder does not exist.
     static bool bound = (platform::setEnvironmentVariable("TMPDIR", "/nonexistent/vantrel-fuzz/"),
                          BindBrowserLinkHost({&sink, nullptr, nullptr, "ac-conf", 21}), true);
     static ChosenHandlers handlers;
     static CommunicationAutomaton automaton(handlers);
+    static rapidjson::Document scenario;
+    static bool parsed = !scenario.Parse(R"({"model": {"attributes": {"pens": [
+        {"color": "#000000"}, {"color": "#FF0000"}, {"color": "#00FF00"}, {"color": "#0000FF"}]}}})")
+                              .HasParseError();
     (void)bound;
+    check(parsed);
+
+    achost::HostModel host;
+    achost::loadModel(host, scenario);
+    check(SetImportedFuncAddrs(&host.table()) == NoError);
+    CommunicationAutomaton addOn(BoundCommunicationAutomaton().handlers());
+
     const AutomatonState choices[] = {kAllplanMaterial, END, FAIL, ASK, static_cast<AutomatonState>(1), IDDLE,
                                       static_cast<AutomatonState>(42)};
     const char* text = reinterpret_cast<const char*>(data);
@@ -84,21 +156,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const char* stop = static_cast<const char*>(std::memchr(text, 0xFF, static_cast<size_t>(end - text)));
         if (!stop) stop = end;
         handlers.next = text < stop ? choices[static_cast<uint8_t>(*text) % 7] : END;
-        char* reply = nullptr;
-        uint32_t length = 0;
-        automaton.processMessage(text, static_cast<size_t>(stop - text), &reply, &length);
-        check((reply == nullptr) == (length == 0));
-        if (reply) {
-            check(reply[length - 1] == '\0' && std::strlen(reply) + 1 == length);
-            check(startsWith(reply, "purejson|{\"command\":\"OK\"}") ||
-                  startsWith(reply, "purejson|{\"command\":\"FAILED\"}") ||
-                  startsWith(reply, "purejson|{\"command\":\"EXISTASK\",\"subtype\":\""));
-            rapidjson::Document parsed;
-            check(!parsed.Parse(reply + 9).HasParseError() && parsed.IsObject());
-            std::free(reply);
-        }
-        check(automaton.depth() >= 1 && automaton.topState() == IDDLE);
+        serve(automaton, text, static_cast<size_t>(stop - text));
+        serve(addOn, text, static_cast<size_t>(stop - text));
         text = stop + 1;
     }
+    SetImportedFuncAddrs(nullptr);
+    check(host.liveHandles() == 0 && host.livePointers() == 0);
     return 0;
 }

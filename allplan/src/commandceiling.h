@@ -3,7 +3,7 @@
 
 #include "commandsurface.h"
 
-class CommandCeiling : public SurfaceCommand {
+class CommandCeiling final : public SurfaceCommand {
 public:
     CommandCeiling();
 };

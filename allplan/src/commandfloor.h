@@ -3,7 +3,7 @@
 
 #include "commandsurface.h"
 
-class CommandFloor : public SurfaceCommand {
+class CommandFloor final : public SurfaceCommand {
 public:
     CommandFloor();
 };

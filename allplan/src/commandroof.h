@@ -10,7 +10,7 @@
 #include "keeper.h"
 #include "layerrecord.h"
 
-class CommandRoof : public CommandBase {
+class CommandRoof final : public CommandBase {
 public:
     bool execute() override;  // true, also after a reported error
 

@@ -8,7 +8,7 @@
 #include "keeper.h"
 #include "layerrecord.h"
 
-class CommandSlab : public CommandBase {
+class CommandSlab final : public CommandBase {
 public:
     bool execute() override;  // logs its start and gives false
     std::vector<AttributeMap> getFavoriteAttributeMaps() const;

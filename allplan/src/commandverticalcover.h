@@ -3,7 +3,7 @@
 
 #include "commandsurface.h"
 
-class CommandVerticalCover : public SurfaceCommand {
+class CommandVerticalCover final : public SurfaceCommand {
 public:
     CommandVerticalCover();
 };

@@ -9,7 +9,7 @@
 #include "keeper.h"
 #include "layerrecord.h"
 
-class CommandWall : public CommandBase {
+class CommandWall final : public CommandBase {
 public:
     bool execute() override;  // true, also after a reported error
 

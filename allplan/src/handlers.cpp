@@ -6,15 +6,6 @@
 #include "allplan/noi_base.h"
 #include "log.h"
 
-// The composition handler answers FAIL until its own code lands.
-AutomatonState onComposition(CommunicationAutomaton&, rapidjson::Document&, Keeper&) { return FAIL; }
-
-AutomatonState onApply(CommunicationAutomaton& automaton, rapidjson::Document& document) {
-    AutomatonState state = onComposition(automaton, document, GlobalKeeper());
-    LogFormat("Applying");
-    return state == FAIL || state == ASK ? state : END;
-}
-
 AutomatonState failFromCurrentException() {
     try {
         throw;

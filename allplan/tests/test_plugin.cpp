@@ -13,7 +13,7 @@
 
 namespace {
 
-allplanhost::ScenarioOptions options() { return {VANTREL_PLUGIN_PATH, LUMIVIEW_PATH}; }
+allplanhost::ScenarioOptions options() { return {VANTREL_PLUGIN_PATH, LUMIVIEW_PATH, ALLPLAN_TEMPLATE_FOLDER}; }
 
 // Runs a scenario and parses the state it gives.
 rapidjson::Document run(const std::string& scenario) {
@@ -39,6 +39,13 @@ std::vector<std::string> messageBoxTexts(const rapidjson::Document& state) {
         out.push_back(box["text"].GetString());
     }
     return out;
+}
+
+// The plug-in's log lines of the run equal to line.
+size_t logCount(const rapidjson::Document& state, const std::string& line) {
+    size_t n = 0;
+    for (const auto& l : state["log"].GetArray()) n += line == l.GetString();
+    return n;
 }
 
 std::string argumentWith(const rapidjson::Value& event, const std::string& prefix) {
@@ -83,8 +90,8 @@ TEST(AllplanPlugin, EventTableThroughTheExports) {
     EXPECT_EQ(strings(state["inputFunctions"]), (std::vector<std::string>{"exit none", "exit none", "exit none"}));
 
     for (int id : {34000, 34027, 34099, 34100, 33999, 34108, 34101, 34107})
-        EXPECT_EQ(temp.count("[message] Event id is " + std::to_string(id)), 1u) << id;
-    EXPECT_EQ(temp.count("[message] The joining has finished."), 3u);
+        EXPECT_EQ(logCount(state, "[message] Event id is " + std::to_string(id)), 1u) << id;
+    EXPECT_EQ(logCount(state, "[message] The joining has finished."), 3u);
 }
 
 TEST(AllplanPlugin, FilterGivesThePreTranslationResultAnd0AfterAClassLibraryException) {
@@ -134,10 +141,17 @@ TEST(AllplanPlugin, OrderOfConstructionAndDestruction) {
               (std::vector<std::string>{"[message] keeper constructor", "[message] keeper descructor"}));
 }
 
+// Each load appends to the same log file (a scenario run has a log of its own, so the
+// plug-in is loaded here directly).
 TEST(AllplanPlugin, LogGrowsFromOneLoadToTheNext) {
     TempLogFolder temp("plugin-reload");
-    run(R"({"browserInstalled": false})");
-    run(R"({"browserInstalled": false, "steps": [{"event": 34100}]})");
+    for (int event : {0, 34100}) {
+        allplanhost::ResetState();
+        allplanhost::Plugin plugin;
+        ASSERT_TRUE(plugin.load(VANTREL_PLUGIN_PATH)) << plugin.error();
+        if (event) plugin.deliver(IFW_MSG_MENU_EVENT, event);
+        plugin.unload();
+    }
     EXPECT_EQ(temp.logLines(),
               (std::vector<std::string>{"[message] keeper constructor", "[message] keeper descructor",
                                         "[message] keeper constructor", "[message] Event id is 34100",
@@ -167,12 +181,12 @@ TEST(AllplanPlugin, LibraryEventServesTheStandInBrowser) {
     EXPECT_EQ(state["escapedExceptions"].GetInt(), 0);
 
     // The insert's scratch Keeper brackets its step; the global one lives on.
-    EXPECT_EQ(temp.count("[message] keeper constructor"), 2u);
-    EXPECT_EQ(temp.count("[message] Before opening process."), 1u);
-    EXPECT_EQ(temp.count("[message] The listening has finished."), 1u);
-    EXPECT_EQ(temp.count("[message] The joining has finished."), 1u);
-    EXPECT_EQ(temp.count("[message] Uplink: purejson|{\"command\":\"FAILED\"}"), 2u);
-    EXPECT_EQ(temp.count("[message] Uplink: purejson|{\"command\":\"OK\"}"), 2u);
+    EXPECT_EQ(logCount(state, "[message] keeper constructor"), 2u);
+    EXPECT_EQ(logCount(state, "[message] Before opening process."), 1u);
+    EXPECT_EQ(logCount(state, "[message] The listening has finished."), 1u);
+    EXPECT_EQ(logCount(state, "[message] The joining has finished."), 1u);
+    EXPECT_EQ(logCount(state, "[message] Uplink: purejson|{\"command\":\"FAILED\"}"), 2u);
+    EXPECT_EQ(logCount(state, "[message] Uplink: purejson|{\"command\":\"OK\"}"), 2u);
 }
 
 TEST(AllplanPlugin, ABrowserThatDoesNotStartEndsTheInputFunction) {
@@ -181,7 +195,8 @@ TEST(AllplanPlugin, ABrowserThatDoesNotStartEndsTheInputFunction) {
     EXPECT_FALSE(state["events"][0]["browserRan"].GetBool());
     EXPECT_EQ(strings(state["inputFunctions"]), std::vector<std::string>{"exit none"});
     bool createFailed = false;
-    for (const auto& line : temp.logLines()) createFailed |= line.rfind("[message] CreateProcess failed, GLE=", 0) == 0;
+    for (const auto& line : state["log"].GetArray())
+        createFailed |= std::string(line.GetString()).rfind("[message] CreateProcess failed, GLE=", 0) == 0;
     EXPECT_TRUE(createFailed);
     EXPECT_TRUE(state["messageBoxes"].Empty());
 }
@@ -246,6 +261,51 @@ TEST(AllplanHost, FavouritesFolderIsListed) {
     EXPECT_TRUE(path.back() == '/' || path.back() == '\\') << path;
 }
 
+// Favourites and folders seeded before the run, each file's bytes, an empty favourites
+// folder kept empty, and the plug-in's log of the run.
+TEST(AllplanHost, SeededFavouritesTheirBytesAndTheRunsLog) {
+    TempLogFolder temp("host-seeded");
+    auto state = run(R"({"browserInstalled": false, "favorites": [
+        {"name": "Wall \u0159.wafanfx", "text": "<a/>"}, {"name": "raw.dat", "hex": "00ff10"},
+        {"name": "X.wafanfx", "folder": true}], "steps": [{"event": 34100}]})");
+    const auto& favorites = state["favorites"];
+    ASSERT_EQ(favorites.Size(), 2u);
+    EXPECT_STREQ(favorites[0]["name"].GetString(), "Wall \xC5\x99.wafanfx");
+    EXPECT_STREQ(favorites[0]["hex"].GetString(), "3c0061002f003e00");
+    EXPECT_STREQ(favorites[0]["text"].GetString(), "<a/>");
+    EXPECT_STREQ(favorites[0]["fnv1a64"].GetString(), "7100d21e37e15d81");
+    EXPECT_STREQ(favorites[1]["hex"].GetString(), "00ff10");
+    EXPECT_EQ(logCount(state, "[message] Event id is 34100"), 1u);
+    EXPECT_EQ(logCount(state, "[message] keeper descructor"), 1u);
+    // The test's own temporary folder does not see the run's log.
+    EXPECT_EQ(temp.count("[message] Event id is 34100"), 0u);
+
+    auto empty = run(R"({"browserInstalled": false, "model": {"favoriteFolder": ""}})");
+    EXPECT_STREQ(empty["model"]["favoriteFolder"].GetString(), "");
+    EXPECT_TRUE(empty["favorites"].Empty());
+
+    std::string stateText, error;
+    for (const char* bad : {R"({"favorites": [{"text": "x"}]})", R"({"favorites": [{"name": "../x"}]})",
+                            R"({"templates": {"myRoof.dhfanfx": 3}})", R"({"templates": {"a": {"text": "x", "encoding": "latin1"}}})",
+                            R"({"model": {"favoriteFolder": ""}, "favorites": [{"name": "x"}]})"})
+        EXPECT_FALSE(allplanhost::runScenario(bad, options(), stateText, error)) << bad;
+}
+
+// The browser given on the command line is installed under the browser program's name.
+TEST(AllplanHost, TheGivenBrowserIsInstalledUnderTheProgramsName) {
+    TempLogFolder temp("host-browser-name");
+    const auto copy = temp.folder() / ("other-browser" + std::filesystem::path(LUMIVIEW_PATH).extension().string());
+    std::filesystem::copy_file(LUMIVIEW_PATH, copy);
+    allplanhost::ScenarioOptions o = options();
+    o.browserPath = copy.string();
+    std::string stateText, error;
+    ASSERT_TRUE(allplanhost::runScenario(R"({"steps": [{"event": 34000, "browser": ["@sleep 1"]}]})", o,
+                                         stateText, error)) << error;
+    rapidjson::Document state;
+    state.Parse(stateText.c_str());
+    EXPECT_TRUE(state["events"][0]["browserRan"].GetBool());
+}
+
 // Names outside the Basic Multilingual Plane reach the plug-in and the state as UTF-16 pairs.
 TEST(AllplanHost, FavouritesFolderOutsideTheBasicPlane) {
     TempLogFolder temp("host-favorites-plane");
@@ -295,11 +355,12 @@ TEST(AllplanPlugin, MaterialMessageAloneChangesNothingInTheHost) {
     for (const char* line : {"[message] Color is set directly as byte 5.", "[message] Given color ff8000",
                              "[message] data.color is not set",
                              "[message] Given color 1ff8000"})
-        EXPECT_EQ(temp.count(line), 1u) << line;
-    EXPECT_EQ(temp.count("[message] Colort RGB(255, 128, 0)"), 2u);
-    EXPECT_EQ(temp.count("[message] Winner RGB(255, 128, 0)"), 2u);
-    EXPECT_EQ(temp.count("[message] Layer parsed"), 3u);
+        EXPECT_EQ(logCount(state, line), 1u) << line;
+    EXPECT_EQ(logCount(state, "[message] Colort RGB(255, 128, 0)"), 2u);
+    EXPECT_EQ(logCount(state, "[message] Winner RGB(255, 128, 0)"), 2u);
+    EXPECT_EQ(logCount(state, "[message] Layer parsed"), 3u);
     size_t materialSteps = 0;
-    for (const auto& line : temp.logLines()) materialSteps += line.rfind("[info] Message: MATERIAL, ", 0) == 0;
+    for (const auto& line : state["log"].GetArray())
+        materialSteps += std::string(line.GetString()).rfind("[info] Message: MATERIAL, ", 0) == 0;
     EXPECT_EQ(materialSteps, 4u);
 }

@@ -183,6 +183,22 @@ TEST_F(FillTest, VectorFillReachesTheHostWithItsLinesAndParts) {
     EXPECT_EQ(model.liveHandles(), 0u);
 }
 
+TEST_F(FillTest, BitPatternTextsHaveADefinedValue) {
+    const struct {
+        const char* text;
+        UInt64 value;
+    } cases[] = {{"zz", 0}, {"", 0}, {"0x1F", 0x1f}, {" 12", 0x12}, {"Ab9q", 0xab9},
+                 {"fedcba98765432100", 0xffffffffffffffffull}, {"ffffffffffffffff", 0xffffffffffffffffull}};
+    for (const auto& c : cases) {
+        fills().clear();
+        Document d;
+        d.Parse(kVector);
+        d["bitPattern"].SetString(c.text, d.GetAllocator());
+        ASSERT_TRUE(create(d)) << c.text;
+        EXPECT_EQ(fills()[0].record.filltype.bitPattern, c.value) << c.text;
+    }
+}
+
 TEST_F(FillTest, PartsOfALineWithoutPartsAreNotRead) {
     Document d;
     d.Parse(kVector);

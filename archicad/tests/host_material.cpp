@@ -173,7 +173,7 @@ std::string withFill(const char* name, const std::string& definition) {
 }
 
 TEST(HostMaterial, FillsFromTheirDefinitionsReusedByNameOrRefused) {
-    const std::string longName = std::string(R"({"subtype":0,"name":")") + std::string(300, 'x') + "\"}";
+    const std::string longName = std::string(R"({"subtype":0,"flags":0,"name":")") + std::string(300, 'x') + "\"}";
     const rapidjson::Document state = runScenario("{" + kHead + R"("steps": [
       {"menu": 32500, "page": [)" + withFill("A", kVectorFill) + "," + withFill("B", kSymbolFill) + "," +
                                                   withFill("C", R"({"name":"Šrafa","subtype":2})") + "," +
@@ -217,6 +217,7 @@ TEST(HostMaterial, FillsFromTheirDefinitionsReusedByNameOrRefused) {
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "Fill_Vector"), 1);  // C reuses the fill
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "FillSymbol"), 1);
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "FillSolid"), 1);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "The name is too long for the host: 300 bytes (at most 255)."), 1);
     expectNoMemoryLeft(state);
 }
 

@@ -1,3 +1,6 @@
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -28,6 +31,42 @@ TEST(CodePage, LettersAndWhatACodePageCannotHold) {
     EXPECT_EQ(platform::decodeCodePage("\xFF", 1, 65001), u"\uFFFD");
     EXPECT_EQ(platform::decodeCodePage("ab", 2, 0), u"\uFFFD\uFFFD");
     EXPECT_EQ(platform::encodeCodePage(u"ab", 0), "??");
+}
+
+// Files by wide path: a new file never replaces one that is there; a replace does, in
+// one step; a name outside the Basic Multilingual Plane (a surrogate pair) works.
+TEST(WideFiles, NewReplaceRemove) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("vantrel-widefiles-" + std::to_string(platform::currentProcessId()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    std::wstring base = folder.wstring();
+    base += static_cast<wchar_t>(platform::folderSeparator());
+    const std::wstring a = base + L"a \u0159.dat", b = base + std::wstring{L'b', wchar_t(0xD83D), wchar_t(0xDE00)};
+    EXPECT_FALSE(platform::pathExists(a));
+    ASSERT_TRUE(platform::writeNewFile(a, "one", 3));
+    EXPECT_TRUE(platform::pathExists(a));
+    EXPECT_FALSE(platform::writeNewFile(a, "two", 3));
+    EXPECT_EQ(platform::lastErrorCode(), platform::kErrorFileExists);
+    ASSERT_TRUE(platform::writeNewFile(b, "three", 5));
+    EXPECT_EQ(platform::replaceFile(a, b), 0);
+    EXPECT_FALSE(platform::pathExists(a));
+    size_t files = 0;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        ++files;
+        std::ifstream in(entry.path(), std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), "one");
+#ifdef _WIN32
+        EXPECT_EQ(entry.path().filename().wstring(), b.substr(base.size()));
+#else
+        EXPECT_EQ(entry.path().filename().string(), "b\xF0\x9F\x98\x80");
+#endif
+    }
+    EXPECT_EQ(files, 1u);
+    EXPECT_NE(platform::replaceFile(a, b), 0);
+    EXPECT_TRUE(platform::removeFile(b));
+    EXPECT_FALSE(platform::removeFile(b));
+    fs::remove_all(folder);
 }
 
 }  // namespace

@@ -522,6 +522,73 @@ std::string toSystemCodePage(const std::wstring& text) {
     return convert.to_bytes(text);
 }
 
+namespace {
+
+// Wide text of UTF-16 units as UTF-8 (a unit above 0xFFFF, as a 32-bit wchar_t may hold, is
+// taken as the character itself).
+std::string utf8Path(const std::wstring& path) {
+    std::u16string units;
+    units.reserve(path.size());
+    for (wchar_t c : path) {
+        const uint32_t v = static_cast<uint32_t>(c);
+        if (v > 0xFFFF && v <= 0x10FFFF) {
+            units.push_back(static_cast<char16_t>(0xD800 + ((v - 0x10000) >> 10)));
+            units.push_back(static_cast<char16_t>(0xDC00 + ((v - 0x10000) & 0x3FF)));
+        } else {
+            units.push_back(static_cast<char16_t>(v > 0xFFFF ? 0xFFFD : v));
+        }
+    }
+    return encodeCodePage(units, 65001);
+}
+
+}  // namespace
+
+bool writeNewFile(const std::wstring& path, const void* data, size_t size) {
+    const std::string name = utf8Path(path);
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        tLastError = errno == EEXIST ? kErrorFileExists : kErrnoFlag | static_cast<uint32_t>(errno);
+        return false;
+    }
+    const char* p = static_cast<const char*>(data);
+    bool ok = true;
+    while (size > 0) {
+        const ssize_t n = ::write(fd, p, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            setErrno(n < 0 ? errno : EIO);
+            ok = false;
+            break;
+        }
+        p += n;
+        size -= static_cast<size_t>(n);
+    }
+    if (::close(fd) != 0 && ok) {
+        setErrno(errno);
+        ok = false;
+    }
+    if (!ok) ::unlink(name.c_str());
+    return ok;
+}
+
+int replaceFile(const std::wstring& source, const std::wstring& target) {
+    if (::rename(utf8Path(source).c_str(), utf8Path(target).c_str()) == 0) return 0;
+    const int error = errno;
+    setErrno(error);
+    return error;
+}
+
+bool removeFile(const std::wstring& path) {
+    if (::unlink(utf8Path(path).c_str()) == 0) return true;
+    setErrno(errno);
+    return false;
+}
+
+bool pathExists(const std::wstring& path) {
+    struct stat st {};
+    return ::lstat(utf8Path(path).c_str(), &st) == 0;
+}
+
 std::string commonDataFolder() {
     std::string folder = environmentVariable("VANTREL_COMMON_DATA_DIR");
     return folder.empty() ? "/var/tmp" : folder;

@@ -223,6 +223,46 @@ std::string toSystemCodePage(const std::wstring& text) {
     return out;
 }
 
+bool writeNewFile(const std::wstring& path, const void* data, size_t size) {
+    HANDLE h = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        if (::GetLastError() == ERROR_ALREADY_EXISTS) ::SetLastError(ERROR_FILE_EXISTS);
+        return false;
+    }
+    const char* p = static_cast<const char*>(data);
+    bool ok = true;
+    while (ok && size > 0) {
+        const DWORD chunk = size > 0x10000000 ? 0x10000000 : static_cast<DWORD>(size);
+        DWORD written = 0;
+        ok = ::WriteFile(h, p, chunk, &written, nullptr) && written > 0;
+        p += written;
+        size -= written;
+    }
+    DWORD error = ok ? 0 : ::GetLastError();
+    if (!::CloseHandle(h) && ok) {
+        ok = false;
+        error = ::GetLastError();
+    }
+    if (!ok) {
+        ::DeleteFileW(path.c_str());
+        ::SetLastError(error);
+    }
+    return ok;
+}
+
+int replaceFile(const std::wstring& source, const std::wstring& target) {
+    if (::MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return 0;
+    return static_cast<int>(::GetLastError());
+}
+
+bool removeFile(const std::wstring& path) { return ::DeleteFileW(path.c_str()) != 0; }
+
+bool pathExists(const std::wstring& path) {
+    return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
 std::string commonDataFolder() {
     char buffer[MAX_PATH];
     if (::SHGetFolderPathA(nullptr, CSIDL_COMMON_APPDATA, nullptr, 0, buffer) != S_OK) return "";

@@ -9,6 +9,8 @@
 
 #include "allplan/hoststate.h"
 #include "allplan/noi_arch.h"
+#include "browserlink/settings.h"
+#include "favorites.h"
 #include "hostenv.h"
 #include "modeljson.h"
 #include "platform/os.h"
@@ -42,9 +44,19 @@ public:
           script(work / "browser-script.txt"),
           transcript(work / "browser-transcript.txt"),
           arguments(work / "browser-arguments.txt"),
-          shellOpens(saved_, work) {
+          shellOpens(saved_, work),
+          temp(work / "tmp"),
+          commonData(work / "common-data") {
         std::error_code ignored;
         fs::create_directories(install / "allplan-conf", ignored);
+        fs::create_directories(temp, ignored);
+        fs::create_directories(commonData, ignored);
+        // The plug-in's log file and temporary files stay in the run's work folder.
+        const std::string tempText = nativeText(temp) + platform::folderSeparator();
+        saved_.set("TMPDIR", tempText);
+        saved_.set("TMP", tempText);
+        saved_.set("TEMP", tempText);
+        saved_.set("VANTREL_COMMON_DATA_DIR", nativeText(commonData));
         saved_.set("VANTREL_INSTALL_DIR", nativeText(install) + platform::folderSeparator());
         saved_.set("LUMIVIEW_SCRIPT", nativeText(script));
         saved_.set("LUMIVIEW_TRANSCRIPT", nativeText(transcript));
@@ -58,6 +70,7 @@ private:
 public:
     const fs::path install, script, transcript, arguments;
     const hostsim::ShellOpenLog shellOpens;
+    const fs::path temp, commonData;
 };
 
 struct Run {
@@ -191,44 +204,6 @@ void writeStrings(JsonWriter& out, const char* name, const std::vector<std::stri
     out.EndArray();
 }
 
-// The text of a UTF-16 little-endian file (as favourites are written), as UTF-8; false
-// for any other file.
-bool utf16Text(const std::string& bytes, std::string& text) {
-    if (bytes.size() < 2 || bytes.size() % 2 != 0 || bytes[1] != 0) return false;
-    std::wstring units;
-    for (size_t i = 0; i + 1 < bytes.size(); i += 2)
-        units.push_back(static_cast<wchar_t>(static_cast<unsigned char>(bytes[i]) |
-                                             (static_cast<unsigned char>(bytes[i + 1]) << 8)));
-    text = toUtf8(units);
-    return true;
-}
-
-void writeFavorites(JsonWriter& out, const fs::path& folder) {
-    std::vector<fs::path> files;
-    std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-        if (it->is_regular_file()) files.push_back(it->path());
-    std::sort(files.begin(), files.end());
-    out.Key("favorites");
-    out.StartArray();
-    for (const auto& file : files) {
-        const std::string bytes = readFile(file);
-        out.StartObject();
-        out.Key("name");
-        const std::string name = file.filename().u8string();
-        out.String(name.c_str(), static_cast<rapidjson::SizeType>(name.size()));
-        out.Key("size");
-        out.Uint64(bytes.size());
-        std::string text;
-        if (utf16Text(bytes, text)) {
-            out.Key("text");
-            out.String(text.c_str(), static_cast<rapidjson::SizeType>(text.size()));
-        }
-        out.EndObject();
-    }
-    out.EndArray();
-}
-
 std::string stateJson(const Run& run, const RunEnvironment& env, const fs::path& favorites) {
     rapidjson::StringBuffer buffer;
     JsonWriter out(buffer);
@@ -238,6 +213,7 @@ std::string stateJson(const Run& run, const RunEnvironment& env, const fs::path&
     writeFavorites(out, favorites);
     writeRecords(out);
     writeStrings(out, "shellOpens", env.shellOpens.lines());
+    writeStrings(out, "log", readLines(env.temp / "vantrel-allplan-log.txt"));
     out.Key("events");
     out.StartArray();
     for (const auto& e : run.events) {
@@ -276,31 +252,43 @@ std::string runChecked(const std::string& scenarioJson, const ScenarioOptions& o
     if (scenario.HasParseError() || !scenario.IsObject())
         hostsim::scenarioFail("the scenario is no JSON object");
     hostsim::knownMembers(scenario, "the scenario",
-                          {"language", "configuration", "browserInstalled", "model", "steps"});
+                          {"language", "configuration", "browserInstalled", "templates", "favorites", "model",
+                           "steps"});
     ResetState();
     hostsim::WorkFolder work("allplan-host-", options.keep);
     if (options.keep) notes.keptFolder = work.path().string();
     RunEnvironment env(work.path());
     std::error_code ec;
     if (json::flag(scenario, "browserInstalled", true)) {
-        fs::path browser(options.browserPath);
-        fs::copy_file(browser, env.install / browser.filename(), fs::copy_options::overwrite_existing, ec);
+        // Under the name the plug-in starts, whatever the given program is called.
+        fs::copy_file(options.browserPath, env.install / BrowserProgramName(), fs::copy_options::overwrite_existing, ec);
         if (ec) hostsim::scenarioFail("cannot copy the browser " + options.browserPath + ": " + ec.message());
     }
     writeFile(env.install / "allplan-conf" / "configuration-2020.dat", configurationText(scenario));
+    const fs::path templates = options.templateFolder.empty()
+                                   ? fs::path(options.pluginPath).parent_path() / "allplan-helper"
+                                   : fs::path(options.templateFolder);
+    std::string error;
+    if (!installTemplates(scenario, templates, env.install, error)) hostsim::scenarioFail(error);
 
     fs::path favorites = work.path() / "favorites";
     const Value empty(rapidjson::kObjectType);
     const Value* givenModel = json::object(scenario, "model");
     const Value& model = givenModel != nullptr ? *givenModel : empty;
-    if (json::member(model, "favoriteFolder") != nullptr)
-        favorites = fs::u8path(json::text(model, "favoriteFolder"));
-    // The host's wide texts hold UTF-16 units on every platform.
-    std::wstring favoritePath = fromUtf8(favorites.u8string());
-    if (favoritePath.empty() || (favoritePath.back() != L'/' && favoritePath.back() != L'\\'))
+    std::wstring favoritePath;
+    if (json::member(model, "favoriteFolder") != nullptr) {
+        const std::string folder = json::text(model, "favoriteFolder");
+        favorites = fs::u8path(folder);
+        favoritePath = fromUtf8(folder);
+    } else {
+        favoritePath = fromUtf8(favorites.u8string());
+    }
+    // The host's wide texts hold UTF-16 units on every platform; the path ends with a
+    // separator, an empty one stays empty.
+    if (!favoritePath.empty() && favoritePath.back() != L'/' && favoritePath.back() != L'\\')
         favoritePath += static_cast<wchar_t>(platform::folderSeparator());
     State().favoriteProjectPath = favoritePath;
-    std::string error;
+    if (!seedFavorites(scenario, favorites, error)) hostsim::scenarioFail(error);
     if (!readModel(model, error)) hostsim::scenarioFail(error);
 
     Run run;

@@ -10,8 +10,11 @@ namespace allplanhost {
 
 struct ScenarioOptions {
     std::string pluginPath;   // the plug-in library to load
-    std::string browserPath;  // the stand-in browser, copied into the install folder
-    bool keep = false;        // leave the run's work folder in place
+    std::string browserPath;  // the stand-in browser, installed under the browser program's name
+    // The favourite templates installed for every run (default: "allplan-helper" beside
+    // the plug-in).
+    std::string templateFolder;
+    bool keep = false;  // leave the run's work folder in place
 };
 
 // False with error set when the scenario is not understood or the plug-in does not load.

@@ -9,6 +9,7 @@
 #include "charset/charset.h"
 #include "hostmodel.h"
 #include "scenario.h"
+#include "scenario_parts.h"
 
 namespace {
 
@@ -122,6 +123,99 @@ TEST_F(HostTable, CompositesCheckTheirLayers) {
     t.killHandle(reinterpret_cast<GSHandle>(defs.cwall_compItems));
     t.killHandle(reinterpret_cast<GSHandle>(defs.cwall_compLItems));
     EXPECT_EQ(model.liveHandles(), 0u);
+}
+
+TEST_F(HostTable, FillsCheckTheirBlocksAgainstTheirCounts) {
+    auto handle = [&](size_t bytes) { return t.allocateHandle(static_cast<GSSize>(bytes), true); };
+    auto release = [&](API_AttributeDef& defs) {
+        GSHandle* slots = reinterpret_cast<GSHandle*>(&defs);
+        for (size_t i = 0; i < sizeof defs / sizeof(GSHandle); ++i)
+            if (slots[i] != nullptr) t.killHandle(slots[i]);
+        defs = {};
+    };
+    API_Attribute a{};
+    a.header.typeID = API_FilltypeID;
+    std::strcpy(a.header.name, "Hatch");
+    a.filltype.subType = APIFill_Vector;
+    a.filltype.linNumb = 1;
+    API_AttributeDef defs{};
+    EXPECT_EQ(t.attributeCreate(&a, &defs, false), APIERR_BADPARS);  // no line record
+    defs.fill_lineItems = reinterpret_cast<API_FillLine**>(handle(sizeof(API_FillLine)));
+    defs.fill_lineLength = reinterpret_cast<double**>(handle(2 * sizeof(double)));
+    (*defs.fill_lineItems)[0].lPartOffs = 1;
+    (*defs.fill_lineItems)[0].lPartNumb = 2;  // parts 1 and 2 of a table of 2
+    EXPECT_EQ(t.attributeCreate(&a, &defs, false), APIERR_BADPARS);
+    (*defs.fill_lineItems)[0].lPartNumb = 1;
+    EXPECT_EQ(t.attributeCreate(&a, &defs, false), NoError);
+    release(defs);
+
+    a.filltype = {};
+    a.header.typeID = API_FilltypeID;
+    std::strcpy(a.header.name, "Symbol");
+    a.filltype.subType = APIFill_Symbol;
+    a.filltype.filNumb = 1;
+    defs = {};
+    defs.sfill_SolidFills = reinterpret_cast<API_SFill_SolidFill**>(handle(sizeof(API_SFill_SolidFill)));
+    (*defs.sfill_SolidFills)[0] = {3, 0, 1};  // 4 coordinates, 1 end, 1 arc
+    defs.sfill_SolidFill_Coords = reinterpret_cast<API_Coord**>(handle(3 * sizeof(API_Coord)));
+    defs.sfill_SolidFill_SubPolys = reinterpret_cast<Int32**>(handle(sizeof(Int32)));
+    defs.sfill_SolidFill_PolyArcs = reinterpret_cast<API_PolyArc**>(handle(sizeof(API_PolyArc)));
+    EXPECT_EQ(t.attributeCreate(&a, &defs, false), APIERR_BADPARS);
+    t.killHandle(reinterpret_cast<GSHandle>(defs.sfill_SolidFill_Coords));
+    defs.sfill_SolidFill_Coords = reinterpret_cast<API_Coord**>(handle(4 * sizeof(API_Coord)));
+    a.filltype.hotNumb = -1;
+    EXPECT_EQ(t.attributeCreate(&a, &defs, false), APIERR_BADPARS);
+    a.filltype.hotNumb = 0;
+    EXPECT_EQ(t.attributeCreate(&a, &defs, false), NoError);
+    release(defs);
+    EXPECT_EQ(model.attributes[API_FilltypeID].size(), 2u);
+    EXPECT_EQ(model.attributes[API_FilltypeID][1].blocks[6].size(), 4 * sizeof(API_Coord));
+    EXPECT_EQ(model.liveHandles(), 0u);
+}
+
+TEST_F(HostTable, MemoryThatCannotBeServedIsNull) {
+    EXPECT_EQ(t.allocateHandle(-1, true), nullptr);
+    EXPECT_EQ(t.allocateHandle(achost::HostModel::kLargestBlock + 1, true), nullptr);
+    EXPECT_EQ(t.allocatePtr(achost::HostModel::kLargestBlock + 1, false), nullptr);
+    GSHandle h = t.allocateHandle(8, true);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(t.reallocHandle(h, achost::HostModel::kLargestBlock + 1), nullptr);
+    EXPECT_EQ(t.handleSize(h), 8);  // still valid
+    t.killHandle(h);
+    EXPECT_EQ(model.liveHandles(), 0u);
+}
+
+TEST_F(HostTable, PriorityOutsideTheDialogIsRefused) {
+    for (Int32 priority : {-1, 17, 2147483647}) {
+        Int32 out = 99;
+        EXPECT_EQ(t.goodies(APIAny_UI2ElemPriorityID, &priority, &out, nullptr, nullptr), APIERR_BADPARS);
+        EXPECT_EQ(out, 99);
+    }
+    Int32 priority = 16, out = 0;
+    EXPECT_EQ(t.goodies(APIAny_UI2ElemPriorityID, &priority, &out, nullptr, nullptr), NoError);
+    EXPECT_EQ(out, 32);
+}
+
+TEST_F(HostTable, FailureSwitchesNameACallAndAType) {
+    rapidjson::Document list;
+    list.Parse(R"(["ACAPI_Attribute_Create surface", "ACAPI_Attribute_Delete"])");
+    achost::setFailingCalls(model, list);
+    EXPECT_EQ(create(API_MaterialID, "White"), APIERR_GENERAL);
+    Int16 index = 0;
+    EXPECT_EQ(create(API_FilltypeID, "Solid", false, &index), NoError);
+    API_Attr_Head head{};
+    head.typeID = API_FilltypeID;
+    head.index = index;
+    EXPECT_EQ(t.attributeDelete(&head), APIERR_GENERAL);
+    list.Parse("[]");
+    achost::setFailingCalls(model, list);
+    EXPECT_EQ(create(API_MaterialID, "White"), NoError);
+    EXPECT_EQ(t.attributeDelete(&head), NoError);
+    for (const char* wrong : {R"(["ACAPI_Attribute_Create wall"])", R"(["DGAlert"])", R"([17])",
+                              R"(["BMAllocateHandle fill"])"}) {
+        list.Parse(wrong);
+        EXPECT_THROW(achost::setFailingCalls(model, list), std::exception) << wrong;
+    }
 }
 
 TEST_F(HostTable, ElementChangesNeedAnUndoableCommand) {

@@ -106,6 +106,21 @@ std::string environmentVariable(const char* name);
 // programs inherit it.
 void setEnvironmentVariable(const char* name, const std::string& value);
 
+// ---- files by wide path -------------------------------------------------------------------
+// Wide paths hold UTF-16 units (the wide API on Win32; on POSIX the units are decoded,
+// surrogate pairs included, and passed as UTF-8).
+constexpr uint32_t kErrorFileExists = 80;  // ERROR_FILE_EXISTS
+// Creates a new file (never one that is there, nor through a link) and writes the bytes.
+// False on failure (last error set; kErrorFileExists when something is at the path);
+// a file that was created but not written whole is removed again.
+bool writeNewFile(const std::wstring& path, const void* data, size_t size);
+// Renames source onto target in one step, replacing a file at target. 0 on success, else
+// the system's error number (errno on POSIX, GetLastError on Win32).
+int replaceFile(const std::wstring& source, const std::wstring& target);
+bool removeFile(const std::wstring& path);
+// True when anything (file, folder, link) is at the path.
+bool pathExists(const std::wstring& path);
+
 // ---- 8-bit text in a Windows code page (1250, 1252, 65001, ...) --------------------------------
 // Bytes to UTF-16; bytes the code page cannot read become U+FFFD. An unknown code page
 // gives one U+FFFD per byte.
