@@ -7,8 +7,10 @@
 // reply and that the stack stays usable.
 //
 // Each message also goes to an automaton with the ArchiCAD add-on's own handlers, which
-// work on a fresh simulated host per input (four pens, nothing else): every reply is
-// well-formed and the add-on leaves no host memory allocated.
+// work on a fresh simulated host per input (four pens, nothing else; an input that starts
+// with 0xFE holds, up to the next 0xFE, the add-on's preference block): every reply is
+// well-formed, the add-on leaves no host memory allocated, and a preference block that it
+// writes is a terminated JSON array.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -16,6 +18,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "acapi/hosttable.h"
 #include "allplan/hoststate.h"
@@ -126,6 +129,16 @@ void serve(CommunicationAutomaton& automaton, const char* text, size_t length) {
     check(automaton.depth() >= 1 && automaton.topState() == IDDLE);
 }
 
+// A block the add-on wrote: version 2, a JSON array and one NUL at its end.
+void checkStoredBlock(const achost::HostModel& host, const std::vector<char>& before) {
+    if (!host.hasPreferences || host.preferences == before) return;
+    const std::vector<char>& block = host.preferences;
+    check(host.preferencesVersion == 2 && !block.empty() && block.back() == '\0');
+    check(std::strlen(block.data()) + 1 == block.size());
+    rapidjson::Document stored;
+    check(!stored.Parse(block.data()).HasParseError() && stored.IsArray());
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -143,15 +156,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)bound;
     check(parsed);
 
+    const char* text = reinterpret_cast<const char*>(data);
+    const char* end = text + size;
     achost::HostModel host;
     achost::loadModel(host, scenario);
+    if (text < end && static_cast<uint8_t>(*text) == 0xFE) {
+        const char* stop = static_cast<const char*>(std::memchr(text + 1, 0xFE, static_cast<size_t>(end - text - 1)));
+        if (!stop) stop = end;
+        host.hasPreferences = true;
+        host.preferencesVersion = 2;
+        host.preferences.assign(text + 1, stop);
+        text = stop < end ? stop + 1 : end;
+    }
+    const std::vector<char> seeded = host.preferences;
     check(SetImportedFuncAddrs(&host.table()) == NoError);
     CommunicationAutomaton addOn(BoundCommunicationAutomaton().handlers());
 
     const AutomatonState choices[] = {kAllplanMaterial, END, FAIL, ASK, static_cast<AutomatonState>(1), IDDLE,
                                       static_cast<AutomatonState>(42)};
-    const char* text = reinterpret_cast<const char*>(data);
-    const char* end = text + size;
     while (text < end) {
         const char* stop = static_cast<const char*>(std::memchr(text, 0xFF, static_cast<size_t>(end - text)));
         if (!stop) stop = end;
@@ -162,5 +184,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     SetImportedFuncAddrs(nullptr);
     check(host.liveHandles() == 0 && host.livePointers() == 0);
+    checkStoredBlock(host, seeded);
     return 0;
 }

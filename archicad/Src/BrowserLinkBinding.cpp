@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "BuildVersion.h"
+#include "CompositionHandler.h"
 #include "MaterialHandler.h"
 #include "Report.h"
 #include "ZunPlugin.h"
@@ -65,11 +66,12 @@ public:
     void release(char* buffer) override { BMKillPtr(&buffer); }
 };
 
-// The ArchiCAD handler set; composition and apply answer FAIL until they are built.
+// The ArchiCAD handler set; apply answers FAIL until it is built.
 class ArchicadHandlers : public HostHandlers {
 public:
-    AutomatonState onComposition(CommunicationAutomaton&, rapidjson::Document&) override {
-        return FAIL;
+    AutomatonState onComposition(CommunicationAutomaton& automaton, rapidjson::Document& document) override {
+        Int16 compositeIndex = 0;  // the automaton does not read it
+        return ::onComposition(automaton, document, compositeIndex);
     }
     AutomatonState onApply(CommunicationAutomaton&, rapidjson::Document&) override { return FAIL; }
     AutomatonState parseMaterial(CommunicationAutomaton& automaton, rapidjson::Document& document,

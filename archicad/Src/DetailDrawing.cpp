@@ -116,7 +116,7 @@ void CreateDetailDatabase(API_Guid* databaseId) {
     std::snprintf(info.ref, sizeof info.ref, "D%02ld", static_cast<long>(gDetailDatabaseCount));
     if (ACAPI_Database(APIDb_NewDatabaseID, &info) != NoError) return;
     DBPrintf("DatabaseControl :: The ID of the new detail database is \"%s\"\n",
-             APIGuidToString(info.databaseUnId).c_str());
+             GuidText(info.databaseUnId).c_str());
     *databaseId = info.databaseUnId;
 }
 
@@ -141,7 +141,7 @@ void DatabaseControl(API_DatabaseTypeID windowType, const API_Guid& databaseId) 
     current = API_DatabaseInfo{};
     if (ACAPI_Database(APIDb_GetCurrentDatabaseID, &current) == NoError)
         DBPrintf("DatabaseControl :: Current detail database is \"%s\"\n",
-                 APIGuidToString(current.databaseUnId).c_str());
+                 GuidText(current.databaseUnId).c_str());
     std::vector<API_Guid> labels;
     ACAPI_Element_GetElemList(API_LabelID, &labels);
     WriteReport("Number of labels in active db=%d", static_cast<int>(labels.size()));

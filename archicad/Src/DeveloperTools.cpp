@@ -10,13 +10,12 @@
 #include "Report.h"
 #include "ZunPlugin.h"
 
-namespace {
-
-// A guid as text, without its braces.
 std::string GuidText(const API_Guid& guid) {
     const std::string text = APIGuidToString(guid);
     return text.size() > 2 && text.front() == '{' ? text.substr(1, text.size() - 2) : text;
 }
+
+namespace {
 
 void RunTool(Int32 item) {
     switch (item) {
@@ -80,6 +79,11 @@ void ListAttributes() {
                             GuidText(attribute.header.guid).c_str(), text.c_str());
             } else {
                 WriteReport("  [%3d]   err:%d", static_cast<int>(index), static_cast<int>(err));
+            }
+            // A surface's texture file is the caller's to release.
+            if (type == API_MaterialID) {
+                delete attribute.material.textureFile;
+                attribute.material.textureFile = nullptr;
             }
         }
     }

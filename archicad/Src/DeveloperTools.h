@@ -2,12 +2,17 @@
 // import, "Load project", IFC propagation and the selection list.
 #pragma once
 
+#include <string>
+
 #include "acapi/ACAPinc.h"
 
 constexpr short kDeveloperMenuId = 32397;
 
 // Runs the tool of a Developer menu item (1 to 7); other items do nothing.
 void RunDeveloperTool(Int32 item);
+
+// A guid as text, without its braces: the one form of every guid the tools log.
+std::string GuidText(const API_Guid& guid);
 
 void ListAttributes();
 void Do_ViewSelection();

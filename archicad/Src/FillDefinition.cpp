@@ -223,6 +223,11 @@ bool ReadSymbol(const Value& v, API_FilltypeType& fill, FillBlocks& blocks) {
                            }))
             return false;
     }
+    // Solid fills without an item stay cleared; the host still reads one coordinate and one
+    // sub-polygon end of each.
+    const Int64 cleared = fill.filNumb - static_cast<Int64>(fills.Size());
+    if (coordsRead + cleared > coordTotal || subPolysRead + cleared > subPolyTotal)
+        return Refuse("a solid fill's counts go beyond the totals");
     fill.c1 = {v["C1X"].GetDouble(), v["C1Y"].GetDouble()};
     fill.c2 = {v["C2X"].GetDouble(), v["C2Y"].GetDouble()};
     return true;

@@ -19,6 +19,19 @@ namespace {
 
 constexpr double kDegreesPerRadian = 57.29577951308232;
 
+// A double in the default notation with 6 significant digits; with keepFraction a whole
+// number gets ".0". A value JSON cannot hold is written as the nearest it can.
+std::string NumberText(double value, bool keepFraction) {
+    if (std::isnan(value)) value = 0;
+    if (std::isinf(value)) value = value > 0 ? std::numeric_limits<double>::max() : -std::numeric_limits<double>::max();
+    std::ostringstream text;
+    text.imbue(std::locale::classic());
+    text << value;
+    std::string number = text.str();
+    if (keepFraction && number.find_first_of(".e") == std::string::npos) number += ".0";
+    return number;
+}
+
 // Entries that a definition block holds; a missing block holds none.
 template <typename T>
 Int64 BlockEntries(T** block) {
@@ -104,10 +117,8 @@ void WriteVector(std::ostream& out, const API_FilltypeType& fill, const API_Attr
         for (Int64 j = 0; j < line.lPartNumb; ++j) {
             const Int64 index = static_cast<Int64>(line.lPartOffs) + j;
             if (index < 0 || index >= parts) continue;
-            std::ostringstream length;
-            length.imbue(std::locale::classic());
-            length << (*defs.fill_lineLength)[index];
-            out << (first ? "" : ",") << "[" << index << "," << length.str() << "]";
+            out << (first ? "" : ",") << "[" << index << "," << NumberText((*defs.fill_lineLength)[index], false)
+                << "]";
             first = false;
         }
         out << "]\n}";
@@ -243,15 +254,8 @@ void WriteJsonUInt(std::ostream& out, const char* key, UInt32 value, bool last) 
 }
 
 void WriteJsonDouble(std::ostream& out, const char* key, double value, bool last, bool keepFraction) {
-    if (std::isnan(value)) value = 0;
-    if (std::isinf(value)) value = value > 0 ? std::numeric_limits<double>::max() : -std::numeric_limits<double>::max();
-    std::ostringstream text;
-    text.imbue(std::locale::classic());
-    text << value;  // default notation, 6 significant digits
-    std::string number = text.str();
-    if (keepFraction && number.find_first_of(".e") == std::string::npos) number += ".0";
     WriteJsonKey(out, key);
-    out << number;
+    out << NumberText(value, keepFraction);
     EndMember(out, last);
 }
 

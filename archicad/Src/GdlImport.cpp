@@ -13,7 +13,11 @@ constexpr int kLastNumberedName = 19;
 
 GS::UniString Utf8Text(const std::string& text) { return GS::UniString(text.c_str(), text.size(), CC_UTF8); }
 
-std::string Utf8Of(const GS::UniString& text) { return text.ToCStr(CC_UTF8).Get(); }
+// Every byte, a NUL included.
+std::string Utf8Of(const GS::UniString& text) {
+    const GS::UniString::CStr bytes = text.ToCStr(CC_UTF8);
+    return std::string(bytes.Get(), bytes.GetLength());
+}
 
 // The text after the last dot; has tells whether there is a dot.
 std::string ExtensionOf(const std::string& name, bool* has = nullptr) {
@@ -29,8 +33,11 @@ bool IsReservedDeviceName(const std::string& name) {
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     for (const char* device : {"CON", "PRN", "AUX", "NUL"})
         if (stem == device) return true;
-    return stem.size() == 4 && (stem.compare(0, 3, "COM") == 0 || stem.compare(0, 3, "LPT") == 0) &&
-           stem[3] >= '1' && stem[3] <= '9';
+    if (stem.compare(0, 3, "COM") != 0 && stem.compare(0, 3, "LPT") != 0) return false;
+    // COM1 to COM9 and LPT1 to LPT9, and with a superscript 1, 2 or 3 (UTF-8) in place of the digit.
+    const std::string port = stem.substr(3);
+    if (port.size() == 1) return port[0] >= '1' && port[0] <= '9';
+    return port == "\xC2\xB9" || port == "\xC2\xB2" || port == "\xC2\xB3";
 }
 
 bool NameEquals(const API_AddParType& parameter, const std::string& name) {

@@ -357,11 +357,29 @@ INSTANTIATE_TEST_SUITE_P(
                     "The fill definition does not fit: a solid fill's counts go beyond the totals."},
         RefusalCase{"CountsBeyondTheirTotal", kSymbol, "/fills/1/nCoords", "3",
                     "The fill definition does not fit: a solid fill's counts go beyond the totals."},
+        // A solid fill without its item stays cleared: the host reads one coordinate and one end of it.
+        RefusalCase{"ClearedSolidFillBeyondTheTotals", kSymbol, "/filNumb", "3",
+                    "The fill definition does not fit: a solid fill's counts go beyond the totals."},
         RefusalCase{"NegativeSolidCount", kSymbol, "/fills/1/nSubPolys", "-1",
                     "The fill definition does not fit: a negative count."},
         RefusalCase{"HugeTotal", kSymbol, "/noCoords", "4294967295",
                     "The fill definition does not fit: \"noCoords\"."}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return info.param.name; });
+
+TEST_F(FillTest, SolidFillsBeyondTheItemsAreClearedWithinTheTotals) {
+    Document d;
+    d.Parse(kSymbol);
+    d["filNumb"].SetInt(3);
+    d["noCoords"].SetUint(9);
+    d["noSubPolys"].SetUint(5);
+    ASSERT_TRUE(create(d)) << debug();
+    const auto solids = block<API_SFill_SolidFill>(fills()[0], 5);
+    ASSERT_EQ(solids.size(), 3u);
+    EXPECT_EQ((std::vector<Int32>{solids[2].nCoords, solids[2].nSubPolys, solids[2].nArcs}),
+              (std::vector<Int32>{0, 0, 0}));
+    EXPECT_EQ(block<API_Coord>(fills()[0], 6).size(), 9u);
+    EXPECT_EQ(model.liveHandles(), 0u);
+}
 
 TEST_F(FillTest, ABlockTheHostCannotGiveRefusesTheDefinition) {
     failing(R"(["BMAllocateHandle"])");
@@ -495,6 +513,25 @@ TEST(FillFile, IsASettingWithItsDefault) {
     platform::setEnvironmentVariable("VANTREL_FILL_DUMP", "D:\\fills.json");
     EXPECT_EQ(FillDumpPath(), "D:\\fills.json");
     platform::setEnvironmentVariable("VANTREL_FILL_DUMP", saved);
+}
+
+TEST_F(FillFileTest, PartLengthsJsonCannotHoldAreWrittenAsNumbers) {
+    ASSERT_TRUE(create(kVector));
+    std::vector<char>& parts = fills()[0].blocks[1];
+    const double lengths[] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                              -std::numeric_limits<double>::infinity(), 0.125};
+    ASSERT_EQ(parts.size(), sizeof lengths);
+    std::memcpy(parts.data(), lengths, sizeof lengths);
+    std::ostringstream out;
+    WriteFillsJson(out);
+    Document dump;
+    dump.Parse(out.str().c_str());
+    ASSERT_TRUE(dump.IsArray()) << out.str();
+    const rapidjson::Value& line = dump[0]["lines"][0]["parts"];
+    EXPECT_EQ(line[0][1].GetDouble(), 0);
+    EXPECT_EQ(line[1][1].GetDouble(), 1.79769e+308);
+    EXPECT_EQ(dump[0]["lines"][1]["parts"][0][1].GetDouble(), -1.79769e+308);
+    EXPECT_EQ(dump[0]["lines"][1]["parts"][1][1].GetDouble(), 0.125);
 }
 
 TEST_F(FillFileTest, AnUnreadableFirstFillLeavesNoSeparator) {

@@ -124,7 +124,9 @@ TEST(GdlNames, OnlyNamesThatStayOneEntryOfTheFolderAreUsable) {
                  {"", false},         {".", false},           {"..", false},  {"chair.", false},
                  {"chair ", false},   {"a\x01" "b", false},   {"a\x7f", false}, {"CON", false},
                  {"con.gsm", false},  {"Nul .txt", false},    {"LPT1", false}, {"com9.gsm", false},
-                 {"a:b", false},      {"a/b", false},         {"a\\b", false}, {"a|b", false}};
+                 {"a:b", false},      {"a/b", false},         {"a\\b", false}, {"a|b", false},
+                 {"COM\xC2\xB9", false}, {"lpt\xC2\xB3.gsm", false}, {"Com\xC2\xB2 .txt", false},
+                 {"COM\xC2\xB0", true}, {"LPT\xC2\xB9x", true}};
     for (const auto& c : cases) EXPECT_EQ(IsUsableLibPartName(c.name), c.usable) << '"' << c.name << '"';
 }
 
@@ -167,6 +169,18 @@ TEST(GdlValidation, FirstFailingTestGivesItsReason) {
             EXPECT_EQ(reason, c.reason) << c.json;
         }
     }
+}
+
+TEST_F(GdlTest, ControlCharactersInThePathsLastPartAreRefusedNotCut) {
+    writeFile("parts/chair", R"({"parameters": []})");
+    const std::string json = R"({"path": ")" + (work / "parts").generic_string() + R"(/chair\u0000.gsm", "directory": "d"})";
+    rapidjson::Document d;
+    d.Parse(json.c_str(), json.size());
+    ASSERT_TRUE(d.IsObject()) << json;
+    EXPECT_EQ(ImportObjectFromJson(d), 0);
+    EXPECT_TRUE(logged("Invalid JSON for import object!\nGDL: 'path' ends in no usable file name.")) << model.debugText();
+    EXPECT_FALSE(fs::exists(work / "special" / "13" / "d" / "chair"));
+    EXPECT_TRUE(model.library.parts.empty());
 }
 
 // ---- changes -----------------------------------------------------------------------------------
@@ -271,7 +285,8 @@ TEST_F(GdlTest, FailedCopyAndRegistrationAreReportedOnTheirLine) {
 TEST_F(GdlTest, DrawingPartFreesItsParameterListOnEveryPath) {
     writeFile("files/detail.dwg", "DWG");
     platform::setEnvironmentVariable("VANTREL_DETAIL_DRAWING", (work / "files" / "detail.dwg").string());
-    for (const char* call : {"APIAny_AddMDCLParameterID", "ACAPI_Command_Call", ""}) {
+    for (const char* call : {"APIAny_InitMDCLParameterListID", "APIAny_AddMDCLParameterID", "ACAPI_Command_Call",
+                             "ACAPI_LibPart_Save", ""}) {
         model.failingCalls.clear();
         if (*call != '\0') failCall(call);
         API_LibPart part{};
@@ -280,8 +295,10 @@ TEST_F(GdlTest, DrawingPartFreesItsParameterListOnEveryPath) {
         EXPECT_TRUE(model.library.parameterLists.empty()) << call;
         EXPECT_EQ(model.liveHandles(), 0u) << call;
     }
+    EXPECT_TRUE(logged("Error in APIAny_InitMDCLParameterListID: APIERR_GENERAL"));
     EXPECT_TRUE(logged("Error in APIAny_AddMDCLParameterID: APIERR_GENERAL"));
     EXPECT_TRUE(logged("Error in ACAPI_Command_Call: APIERR_GENERAL"));
+    EXPECT_TRUE(logged("Error in ACAPI_LibPart_Save: APIERR_GENERAL"));
     ASSERT_EQ(model.library.parts.size(), 1u);
     EXPECT_EQ(model.library.parts[0].name, "detail");
     platform::setEnvironmentVariable("VANTREL_DETAIL_DRAWING", "");
@@ -293,6 +310,39 @@ TEST_F(GdlTest, APartThatWasNotMadeGivesNoObject) {
     EXPECT_TRUE(logged("Error in ACAPI_Element_Create: APIERR_BADINDEX")) << model.debugText();
     ASSERT_EQ(model.undoSteps.size(), 1u);
     EXPECT_EQ(model.undoSteps[0].result, NoError);
+}
+
+TEST_F(GdlTest, ObjectOfTheDrawingPartLogsEachFailingStepByItsOwnName) {
+    const API_LibPart part = registeredPart();
+    const struct {
+        const char* call;
+        const char* line;
+        size_t objects;  // made by the command
+    } cases[] = {{"ACAPI_Element_ChangeDefaults", "Error in SetLibPartAsDefaultObject2: APIERR_GENERAL", 1},
+                 {"ACAPI_Element_GetDefaults", "Error in ACAPI_Element_GetDefaults: APIERR_GENERAL", 0},
+                 {"ACAPI_Element_Create", "Error in ACAPI_Element_Create: APIERR_GENERAL", 0}};
+    for (const auto& c : cases) {
+        model.failingCalls.clear();
+        failCall(c.call, API_ObjectID);
+        const size_t before = model.elements.size();
+        RunReadCommand(part);
+        EXPECT_TRUE(logged(c.line)) << c.call << "\n" << model.debugText();
+        EXPECT_EQ(model.elements.size() - before, c.objects) << c.call;
+        EXPECT_EQ(model.undoSteps.back().result, NoError) << c.call;
+        EXPECT_EQ(model.liveHandles(), 0u) << c.call;
+    }
+    // The Developer tools' default object has its own line only.
+    EXPECT_FALSE(logged("ACAPI_Element_ChangeDefaults failed"));
+    EXPECT_EQ(model.elements.back().record.object.libInd, part.index);
+}
+
+TEST_F(GdlTest, AMissingDescriptionFileIsAnEmptyTextThatIsRefused) {
+    platform::setEnvironmentVariable("VANTREL_GDL_IMPORT_FILE", (work / "missing.txt").string());
+    InsertGdlObjectTest();
+    EXPECT_TRUE(logged("Invalid JSON for import object!\nGDL: Has to be object with string 'path'."))
+        << model.debugText();
+    platform::setEnvironmentVariable("VANTREL_GDL_IMPORT_FILE", "");
+    EXPECT_TRUE(model.library.parts.empty());
 }
 
 TEST_F(GdlTest, DrawingDataIsFreedWhenTheDrawingCannotBeMade) {

@@ -23,7 +23,8 @@ const char* const kScenario = R"({
   },
   "model": {
     "attributes": {"pens": [{"name": "Black"}, {"name": "Gone", "deleted": true}],
-                   "fills": [{"name": "Hatch", "subtype": 2}]},
+                   "fills": [{"name": "Hatch", "subtype": 2}],
+                   "surfaces": [{"name": "Brick", "texture": "brick.jpg"}]},
     "elements": [{"guid": "{00000001-0000-4000-8000-000000000001}", "type": "wall"},
                  {"type": "label"}, {"type": "label"}]
   },
@@ -84,6 +85,12 @@ std::vector<std::string> section(const std::vector<std::string>& lines, const st
     if (it == lines.end()) return out;
     for (++it; it != lines.end() && it->rfind("Menu ", 0) != 0; ++it) out.push_back(*it);
     return out;
+}
+
+// A state guid "{...}" without its braces.
+std::string bare(const rapidjson::Value& guid) {
+    const std::string text(guid.GetString(), guid.GetStringLength());
+    return text.size() > 2 ? text.substr(1, text.size() - 2) : text;
 }
 
 class DeveloperMenu : public ::testing::Test {
@@ -155,6 +162,10 @@ TEST_F(DeveloperMenu, AttributeListCountsEveryTypeAndMarksDeletedOnes) {
     EXPECT_EQ(list[5], "  [  2]   DEL");
     EXPECT_EQ(list[6], "Layer: 0");
     EXPECT_EQ(count(list, "Mark-Up Style: 0"), 1u);
+    // The textured surface's texture file is released (the leak check of the run sees it).
+    const auto surface = std::find(list.begin(), list.end(), "Surface: 1");
+    ASSERT_NE(surface, list.end());
+    EXPECT_EQ(surface[1].substr(surface[1].size() - 10), "}  \"Brick\"");
     EXPECT_EQ(list[list.size() - 2], "");
     EXPECT_EQ(list.back(), "OK");
 }
@@ -208,8 +219,9 @@ TEST_F(DeveloperMenu, LoadProjectMakesNumberedDetailDatabasesAndTheDrawing) {
     EXPECT_TRUE(databases[3]["current"].GetBool());
     const std::vector<std::string> load = section(*lines, "Menu 32397 -> 5", 0);
     ASSERT_EQ(load.size(), 4u) << *text;
-    EXPECT_EQ(load[0].rfind("DatabaseControl :: The ID of the new detail database is \"{", 0), 0u);
-    EXPECT_EQ(load[1].rfind("DatabaseControl :: Current detail database is \"{", 0), 0u);
+    // The id as text is the guid without braces, as in the attribute and selection lists.
+    EXPECT_EQ(load[0], "DatabaseControl :: The ID of the new detail database is \"" + bare(databases[1]["guid"]) + "\"");
+    EXPECT_EQ(load[1], "DatabaseControl :: Current detail database is \"" + bare(databases[1]["guid"]) + "\"");
     EXPECT_EQ(load[2], "Number of labels in active db=0");  // the floor plan's labels stay there
     EXPECT_EQ(load[3].rfind("Drawing data ", 0), 0u);
 
@@ -232,6 +244,11 @@ TEST_F(DeveloperMenu, LoadProjectMakesNumberedDetailDatabasesAndTheDrawing) {
     }
     EXPECT_EQ(objects, 3u);  // the last one without the recorded drawing
     EXPECT_EQ(drawings, 2u);
+    // Four object commands and two drawing commands (at least), each under the apply's undo name.
+    const auto& undo = (*state)["undoSteps"];
+    ASSERT_GE(undo.Size(), 6u) << *text;
+    for (const auto& step : undo.GetArray())
+        EXPECT_EQ(std::string(step["name"].GetString()), "Aplikovat na výběr");
 }
 
 TEST_F(DeveloperMenu, LoadProjectWithoutThePartMakesNoObject) {
@@ -246,7 +263,7 @@ TEST_F(DeveloperMenu, LoadProjectWithoutDatabaseOrRecordingGoesOnAndSaysSo) {
     const std::vector<std::string> load = section(*lines, "Menu 32397 -> 5", 3);
     ASSERT_EQ(load.size(), 4u) << *text;
     EXPECT_EQ(load[0], "Error in APIDo_ChangeWindowID: APIERR_BADWINDOW");
-    EXPECT_EQ(load[1].rfind("DatabaseControl :: Current detail database is \"{", 0), 0u);
+    EXPECT_EQ(load[1], "DatabaseControl :: Current detail database is \"" + bare((*state)["databases"][3]["guid"]) + "\"");
     EXPECT_EQ(load[2], "Number of labels in active db=0");
     EXPECT_EQ(load[3], "No drawing data.");
     EXPECT_EQ((*state)["databases"].Size(), 4u);

@@ -15,20 +15,20 @@ constexpr size_t kKeptParseCapacity = 16u << 20;
 const char* const kReplyOk = "purejson|{\"command\":\"OK\"}";
 const char* const kReplyFailed = "purejson|{\"command\":\"FAILED\"}";
 
-namespace {
-
-// ASCII comparison without regard to case; the lengths must match.
-bool equalsIgnoringCase(const rapidjson::Value& text, const char* word) {
+bool JsonStringEqualsIgnoringCase(const rapidjson::Value& text, const char* word) {
     size_t length = std::strlen(word);
     if (text.GetStringLength() != length) return false;
     const char* s = text.GetString();
     for (size_t i = 0; i < length; ++i) {
         char a = s[i], b = word[i];
         if (a >= 'A' && a <= 'Z') a = static_cast<char>(a - 'A' + 'a');
+        if (b >= 'A' && b <= 'Z') b = static_cast<char>(b - 'A' + 'a');
         if (a != b) return false;
     }
     return true;
 }
+
+namespace {
 
 bool equalsExactly(const rapidjson::Value& text, const char* word) {
     size_t length = std::strlen(word);
@@ -98,8 +98,8 @@ AutomatonState classifyMessage(CommunicationAutomaton&, rapidjson::Document& doc
     if (!type || !type->IsString() || !equalsExactly(*type, "skladby")) return MATERIAL;
     const rapidjson::Value* thicknesses = member(*data, "MaterialsThicknesses");
     if (thicknesses && thicknesses->IsArray() && command) {
-        if (equalsIgnoringCase(*command, "apply")) return APPLY;
-        if (equalsIgnoringCase(*command, "insert")) return COMPOSITION;
+        if (JsonStringEqualsIgnoringCase(*command, "apply")) return APPLY;
+        if (JsonStringEqualsIgnoringCase(*command, "insert")) return COMPOSITION;
     }
     LinkLogFormat("Missing MaterialsThicknesses");
     return FAIL;

@@ -91,6 +91,9 @@ private:
     std::string parseText_;  // the terminated copy of the text being parsed
 };
 
+// ASCII comparison of a JSON string (its whole length) with a word, without regard to case.
+bool JsonStringEqualsIgnoringCase(const rapidjson::Value& text, const char* word);
+
 // The IDDLE step's classification: COMPOSITION, APPLY, MATERIAL or FAIL.
 AutomatonState classifyMessage(CommunicationAutomaton& automaton, rapidjson::Document& document,
                                std::string& reply);

@@ -108,6 +108,10 @@ GSErrCode tAttributeGet(API_Attribute* attribute) {
     writeHeadName(attribute->header, a->name);
     if (type == API_FilltypeID && caller.a != nullptr)
         *caller.a = GS::UniString::FromUStr(a->textureName.data(), a->textureName.size());
+    // A textured surface comes with its texture file, which the caller releases.
+    if (type == API_MaterialID && !a->textureName.empty())
+        attribute->material.textureFile =
+            new GS::UniString(GS::UniString::FromUStr(a->textureName.data(), a->textureName.size()));
     if (type == API_BuildingMaterialID) {
         if (caller.a != nullptr) *caller.a = GS::UniString::FromUStr(a->bmId.data(), a->bmId.size());
         if (caller.b != nullptr)

@@ -30,6 +30,7 @@ GSErrCode tCallUndoableCommand(const GS::UniString& name, const std::function<GS
 GSErrCode tGetPreferences(Int32* version, GSSize* nByte, void* data) {
     if (version == nullptr || nByte == nullptr) return APIERR_BADPARS;
     HostModel& h = host();
+    if (h.fails("ACAPI_GetPreferences")) return APIERR_GENERAL;
     if (!h.hasPreferences) {
         *version = 0;
         *nByte = 0;
@@ -60,7 +61,7 @@ void writeDatabaseInfo(const HostDatabase& db, API_DatabaseInfo* out) {
     if (out != nullptr) *out = db.info;
 }
 
-const char* const kServiceCalls[] = {"APIDb_GetCurrentDatabaseID", "APIDb_NewDatabaseID",
+const char* const kServiceCalls[] = {"ACAPI_GetPreferences", "APIDb_GetCurrentDatabaseID", "APIDb_NewDatabaseID",
                                      "APIDb_StartDrawingDataID", "APIDb_StopDrawingDataID",
                                      "APIDo_ChangeWindowID"};
 

@@ -21,7 +21,10 @@ GSHandle tAllocateHandle(GSSize size, bool clear) {
 GSHandle tReallocHandle(GSHandle h, GSSize size) { return host().reallocHandle(h, size); }
 GSSize tHandleSize(GSConstHandle h) { return host().handleSize(h); }
 void tKillHandle(GSHandle h) { host().killHandle(h); }
-GSPtr tAllocatePtr(GSSize size, bool clear) { return host().allocatePtr(size, clear); }
+GSPtr tAllocatePtr(GSSize size, bool clear) {
+    if (host().fails("BMAllocatePtr")) return nullptr;
+    return host().allocatePtr(size, clear);
+}
 void tKillPtr(GSPtr p) { host().killPtr(p); }
 
 struct ThreadStart {

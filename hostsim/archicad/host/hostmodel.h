@@ -22,7 +22,7 @@ struct HostAttribute {
     std::string name;        // UTF-8
     bool deleted = false;
     std::u16string bmId, bmManufacturer, bmDescription;  // building materials
-    std::u16string textureName;                          // fills (image fills)
+    std::u16string textureName;                          // fills (image fills), surfaces (texture file)
     std::array<std::vector<char>, kDefBlockCount> blocks;  // definition handles' bytes
 };
 

@@ -168,10 +168,11 @@ void loadAttributes(HostModel& model, const Value& attributes) {
         for (const Value& entry : fills->GetArray()) loadFill(addAttribute(model, API_FilltypeID, entry, ""), entry);
     if (const Value* surfaces = array(attributes, "surfaces")) {
         for (const Value& entry : surfaces->GetArray()) {
-            knownMembers(entry, "a surface", {"name", "flags", "deleted", "color"});
+            knownMembers(entry, "a surface", {"name", "flags", "deleted", "color", "texture"});
             HostAttribute& a = addAttribute(model, API_MaterialID, entry, "");
             a.record.material.surfaceRGB = colorOf(entry, "color", {0.98, 0.98, 0.98});
             a.record.material.ifill = -1;
+            a.textureName = charset::fromUtf8(text(entry, "texture"));
         }
     }
     if (const Value* materials = array(attributes, "buildingMaterials")) {
@@ -357,8 +358,8 @@ void setFailingCalls(HostModel& model, const Value& list) {
         const std::string call = words.substr(0, blank);
         const std::string type = blank == std::string::npos ? "" : words.substr(blank + 1);
         int typeNumber = HostModel::kAnyType;
-        bool known = (call == "BMAllocateHandle" || libraryCallCanFail(call) || fileCallCanFail(call) ||
-                      serviceCallCanFail(call)) &&
+        bool known = (call == "BMAllocateHandle" || call == "BMAllocatePtr" || libraryCallCanFail(call) ||
+                      fileCallCanFail(call) || serviceCallCanFail(call)) &&
                      type.empty();
         for (const char* name : kAttributeCalls)
             if (call == name) {

@@ -1,4 +1,5 @@
 // Writing the host state as JSON at the end of a run.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <sstream>
@@ -175,10 +176,18 @@ void writeAttribute(Writer& w, int type, const HostAttribute& a) {
             break;
         case API_FilltypeID: writeFill(w, a); break;
         case API_CompWallID: {
+            // The record's count decides: the layer block holds at least one entry even for
+            // a composite without layers.
+            const size_t n = r.compWall.nComps > 0 ? static_cast<size_t>(r.compWall.nComps) : 0;
             putNumber(w, "totalThickness", r.compWall.totalThick);
+            putInt(w, "nComps", r.compWall.nComps);
+            std::vector<API_CWallComponent> layers = blockItems<API_CWallComponent>(a, 9);
+            std::vector<API_CWallLineComponent> lines = blockItems<API_CWallLineComponent>(a, 10);
+            layers.resize(std::min(layers.size(), n));
+            lines.resize(std::min(lines.size(), n + 1));
             writeKey(w, "layers");
             w.StartArray();
-            for (const API_CWallComponent& c : blockItems<API_CWallComponent>(a, 9)) {
+            for (const API_CWallComponent& c : layers) {
                 w.StartObject();
                 putInt(w, "buildingMaterial", c.buildingMaterial);
                 putInt(w, "framePen", c.framePen);
@@ -189,7 +198,7 @@ void writeAttribute(Writer& w, int type, const HostAttribute& a) {
             w.EndArray();
             writeKey(w, "linePens");
             w.StartArray();
-            for (const API_CWallLineComponent& l : blockItems<API_CWallLineComponent>(a, 10)) w.Int(l.linePen);
+            for (const API_CWallLineComponent& l : lines) w.Int(l.linePen);
             w.EndArray();
             break;
         }
@@ -392,7 +401,7 @@ std::string writeState(const HostModel& model, const AddOnRecord& addOn,
         if (c.hasPage) {
             writeKey(w, "replies");
             w.StartArray();
-            for (const std::string& r : c.replies) writeString(w, r);
+            for (const std::string& r : c.replies) writeString(w, hostBytesToUtf8(r));
             w.EndArray();
             writeKey(w, "arguments");
             w.StartArray();
