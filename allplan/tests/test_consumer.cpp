@@ -11,6 +11,7 @@
 #include "commandfloor.h"
 #include "commandroof.h"
 #include "commandslab.h"
+#include "commandverticalcover.h"
 #include "commandwall.h"
 #include "objectselectconsumer.h"
 #include "testsupport.h"
@@ -303,4 +304,69 @@ TEST_F(ApplyFixture, FailingQueryAppliesNothing) {
     EXPECT_EQ(s.errorDialogs.size(), 4u);
     EXPECT_EQ(count("WALL: It's a WALL!"), 6u);
     input->ExitInputFunction();
+}
+
+// A room listed twice runs the floor, ceiling and vertical-cover commands twice, each in
+// its own frame; the second pass changes the surfaces the first one made.
+TEST_F(ApplyFixture, RoomListedTwiceRunsItsCommandsTwice) {
+    auto& s = allplanhost::State();
+    auto room = CNOI_ArchRoom::CreateObj();
+    Keeper kept;
+    kept.floor = command<CommandFloor>(L"Dlažba");
+    kept.ceiling = command<CommandCeiling>(L"Podhled");
+    kept.verticalCover = command<CommandVerticalCover>(L"Obklad");
+    ApplyKeptCommands({room, room}, kept);
+
+    EXPECT_EQ(s.transactionsStarted, 6);
+    EXPECT_EQ(s.commits, 6);
+    EXPECT_EQ(room->WriteCount(), 6);
+    const auto finish = room->GetFinishObjects();
+    ASSERT_EQ(finish.size(), 3u);
+    const wchar_t* classes[] = {L"CNOI_ArchFloorSurface", L"CNOI_ArchCeilingSurface", L"CNOI_ArchVerticalSurface"};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(finish[i]->GetNOIClassName(), classes[i]);
+        EXPECT_EQ(finish[i]->GetFreeAttributesStyle()->GetAttributeSets().size(), 1u);
+    }
+    std::vector<std::string> lines;
+    for (const auto& e : entries())
+        if (e.find("It's a") != std::string::npos) lines.push_back(e);
+    const std::vector<std::string> expected = {"FLOOR: It's a ROOM!", "CEILING: It's a ROOM!",
+                                               "VERTICALCOVER: It's a ROOM!", "FLOOR: It's a ROOM!",
+                                               "CEILING: It's a ROOM!", "VERTICALCOVER: It's a ROOM!"};
+    EXPECT_EQ(lines, expected);
+    EXPECT_EQ(count("Vertical surface is null"), 1u);
+    EXPECT_EQ(count("Command execute end."), 6u);
+}
+
+namespace {
+
+// A wall whose class name differs from the host's only in case.
+class LowerCaseWall : public CNOI_DBObject {
+public:
+    const CNOI_RuntimeClass* GetRuntimeClass() const override {
+        static const CNOI_RuntimeClass runtimeClass{L"cnoi_archwall", CNOI_DBObject::ExtractRuntimeClass()};
+        return &runtimeClass;
+    }
+};
+
+}  // namespace
+
+// Class names are compared exactly: another case matches no test.
+TEST_F(ApplyFixture, ClassNameInAnotherCaseRunsNothing) {
+    Keeper kept;
+    kept.wall = command<CommandWall>(L"Zdivo");
+    const CNOI_DBObjectList list = {CNOI_SmartPtr<CNOI_DBObject>(new LowerCaseWall)};
+    ASSERT_EQ(list[0]->GetNOIClassName(), L"cnoi_archwall");
+    ApplyKeptCommands(list, kept);
+    EXPECT_EQ(count("WALL: It's a WALL!"), 0u);
+    EXPECT_EQ(allplanhost::State().transactionsStarted, 0);
+    EXPECT_FALSE(kept.wall->executed);
+}
+
+// A cancel puts the selection base into its cancel state and lets the host end the function.
+TEST_F(ConsumerFixture, CancelSetsTheCancelState) {
+    CObjectSelectConsumer consumer{Keeper()};
+    EXPECT_EQ(consumer.m_eState, CObjectSelect::eSelectRunning);
+    EXPECT_FALSE(consumer.OnCancelFunction(0));
+    EXPECT_EQ(consumer.m_eState, consumer.m_eCancelState);
 }

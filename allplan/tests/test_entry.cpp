@@ -7,6 +7,7 @@
 
 #include "allplan/hoststate.h"
 #include "allplanapi_example_objectselectinput.h"
+#include "commandwall.h"
 #include "keeper.h"
 #include "objectselectconsumer.h"
 #include "platform/os.h"
@@ -88,4 +89,35 @@ TEST(AllplanEntry, CancelledSelectionEnds) {
     ProcessIFWInterfaceMessage(nullptr, 0.0, 0.0, &message);
     EXPECT_EQ(state.inputFunctions, std::vector<std::string>{"cancel CObjectSelectConsumer"});
     EXPECT_EQ(temp.count("[message] selection descructor"), 1u);
+}
+
+// The error dialogs of a selection run through the export carry the plug-in's name, which
+// its module state holds while the message is handled.
+TEST(AllplanEntry, ErrorDialogsOfASelectionNameThePlugin) {
+    TempLogFolder temp("entry-dialog");
+    auto& state = allplanhost::State();
+    auto wall = CNOI_ArchWall::CreateObj();
+    wall->SetActive(true);
+    state.objects = {wall};
+    Keeper kept;
+    auto command = std::make_shared<CommandWall>();
+    command->layers.resize(1);
+    kept.wall = command;
+    state.interactorInput->SetInputFunction(new CObjectSelectConsumer(kept));
+
+    MSG message;
+    message.message = IFW_MSG_SELECTION_DONE;
+    state.failingOperations = {"writeObject"};
+    ProcessIFWInterfaceMessage(nullptr, 0.0, 0.0, &message);
+    state.failingOperations = {"selectObjectsByActiveFlag"};
+    ProcessIFWInterfaceMessage(nullptr, 0.0, 0.0, &message);
+    state.failingOperations.clear();
+
+    ASSERT_EQ(state.errorDialogs.size(), 2u);
+    EXPECT_EQ(state.errorDialogs[0].text, L"An error occured during updating objects");
+    EXPECT_EQ(state.errorDialogs[1].text, L"An error occured during CNOI_DatabaseQuery selectObjectsByActiveFlag");
+    for (const auto& dialog : state.errorDialogs) EXPECT_EQ(dialog.appName, L"Vantrel");
+    EXPECT_EQ(std::wstring(AfxGetModuleState()->m_lpszCurrentAppName), L"Allplan");  // the host's own again
+    state.interactorInput->ExitInputFunction();
+    allplanhost::ResetState();
 }

@@ -3,6 +3,7 @@
 // manager for reply buffers, and the one automaton with the ArchiCAD handlers.
 #include <memory>
 
+#include "ApplyOnSelection.h"
 #include "BuildVersion.h"
 #include "CompositionHandler.h"
 #include "MaterialHandler.h"
@@ -66,14 +67,16 @@ public:
     void release(char* buffer) override { BMKillPtr(&buffer); }
 };
 
-// The ArchiCAD handler set; apply answers FAIL until it is built.
+// The ArchiCAD handler set.
 class ArchicadHandlers : public HostHandlers {
 public:
     AutomatonState onComposition(CommunicationAutomaton& automaton, rapidjson::Document& document) override {
         Int16 compositeIndex = 0;  // the automaton does not read it
         return ::onComposition(automaton, document, compositeIndex);
     }
-    AutomatonState onApply(CommunicationAutomaton&, rapidjson::Document&) override { return FAIL; }
+    AutomatonState onApply(CommunicationAutomaton& automaton, rapidjson::Document& document) override {
+        return ::onApply(automaton, document);
+    }
     AutomatonState parseMaterial(CommunicationAutomaton& automaton, rapidjson::Document& document,
                                  std::string& reply) override {
         return ::parseMaterial(automaton, document, reply);

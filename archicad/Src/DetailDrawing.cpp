@@ -10,6 +10,7 @@
 #include "DeveloperTools.h"
 #include "GdlImport.h"
 #include "Report.h"
+#include "UndoCommand.h"
 #include "browserlink/settings.h"
 
 namespace {
@@ -21,8 +22,6 @@ constexpr size_t kFileNameParameterBytes = 512;
 
 // The detail databases made since the add-on was loaded.
 UInt32 gDetailDatabaseCount = 0;
-
-GS::UniString UndoName() { return ToUniString(GS::UniString("Aplikovat na výběr")); }
 
 void CopyText(char* destination, size_t size, const std::string& text) {
     const size_t n = text.size() < size ? text.size() : size - 1;

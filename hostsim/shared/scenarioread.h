@@ -3,6 +3,7 @@
 // value of the wrong kind is an error naming it rather than a member silently left out.
 #pragma once
 
+#include <functional>
 #include <initializer_list>
 #include <stdexcept>
 #include <string>
@@ -34,7 +35,7 @@ template <class Run>
 struct StepKind {
     const char* key;
     std::vector<std::string_view> members;
-    void (*perform)(Run& run, const rapidjson::Value& step);
+    std::function<void(Run& run, const rapidjson::Value& step)> perform;
 };
 
 // The index of the first name in keys that the object holds as a member, or keys.size().

@@ -63,6 +63,7 @@ int main(int argc, char** argv) {
     const std::string scriptPath = setting(argc, argv, "--script=", "LUMIVIEW_SCRIPT");
     const std::string transcriptPath = setting(argc, argv, "--transcript=", "LUMIVIEW_TRANSCRIPT");
     const std::string argsPath = platform::environmentVariable("LUMIVIEW_ARGS_FILE");
+    const std::string hostPath = platform::environmentVariable("LUMIVIEW_HOST_FILE");
     if (!argsPath.empty()) {
         std::ofstream args(argsPath, std::ios::binary);
         for (int i = 1; i < argc; ++i) args << argv[i] << '\n';
@@ -84,6 +85,12 @@ int main(int argc, char** argv) {
         const lumiview::ScriptLine read = lumiview::readScriptLine(line);
         if (read.kind == lumiview::ScriptLine::Sleep) {
             platform::sleepMilliseconds(read.milliseconds);
+            continue;
+        }
+        if (read.kind == lumiview::ScriptLine::Host) {
+            std::ofstream host(hostPath, std::ios::binary | std::ios::app);
+            host << read.message << '\n';
+            if (hostPath.empty() || !host.flush()) std::fprintf(stderr, "lumiview: cannot write the host line\n");
             continue;
         }
         const std::string& message = read.message;

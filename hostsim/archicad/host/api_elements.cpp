@@ -11,6 +11,7 @@ namespace {
 GSErrCode tSelectionGet(API_SelectionInfo* info, API_Neig*** neigs, bool, bool, bool) {
     if (info == nullptr) return APIERR_BADPARS;
     HostModel& h = host();
+    h.takePageChanges();
     std::memset(info, 0, sizeof *info);
     const Int32 count = static_cast<Int32>(h.selection.size());
     info->typeID = count > 0 ? API_SelElems : API_SelEmpty;
@@ -32,14 +33,23 @@ GSErrCode tSelectionGet(API_SelectionInfo* info, API_Neig*** neigs, bool, bool, 
 }
 
 HostElement* readableElement(const API_Guid& guid) {
+    host().takePageChanges();
     HostElement* e = host().element(guid);
     return e == nullptr || e->deleted || e->unreadable ? nullptr : e;
+}
+
+// An element that exists (readable or not) and is not deleted.
+HostElement* liveElement(const API_Guid& guid) {
+    host().takePageChanges();
+    HostElement* e = host().element(guid);
+    return e == nullptr || e->deleted ? nullptr : e;
 }
 
 GSErrCode tElementGet(API_Element* element, UInt32) {
     if (element == nullptr) return APIERR_BADPARS;
     HostElement* e = readableElement(element->header.guid);
     if (e == nullptr) return APIERR_BADID;
+    if (host().fails("ACAPI_Element_Get", e->record.header)) return APIERR_GENERAL;
     *element = e->record;
     return NoError;
 }
@@ -56,6 +66,7 @@ GSErrCode tElementGetElemList(API_ElemTypeID type, std::vector<API_Guid>* list,
                               API_ElemFilterFlags, API_ElemVariationID, const API_Guid&) {
     if (list == nullptr) return APIERR_BADPARS;
     list->clear();
+    host().takePageChanges();
     if (host().fails("ACAPI_Element_GetElemList", type)) return APIERR_GENERAL;
     // The elements of the current database only.
     for (const HostElement& e : host().elements)
@@ -80,7 +91,10 @@ GSErrCode tElementChange(API_Element* element, const API_Element* mask, const AP
     if (!h.inUndoScope) return APIERR_NEEDSUNDOSCOPE;
     HostElement* e = readableElement(element->header.guid);
     if (e == nullptr) return APIERR_BADID;
+    if (h.fails("ACAPI_Element_Change", e->record.header)) return APIERR_GENERAL;
     if (e->record.header.typeID != element->header.typeID) return APIERR_BADELEMENTTYPE;
+    // Only the elements of the current database can be changed.
+    if (h.databaseOf(*e) != h.currentDatabase) return APIERR_BADDATABASE;
     API_Element changed = e->record;
     copyMasked(changed, *element, mask);
     // A composite structure needs a composite that exists.
@@ -105,6 +119,7 @@ GSErrCode tElementChange(API_Element* element, const API_Element* mask, const AP
         return APIERR_BADINDEX;
     e->record = changed;
     ++e->changes;
+    h.noteChanged(e->record.header.guid);
     *element = changed;
     return NoError;
 }
@@ -195,9 +210,10 @@ GSErrCode tElementCreate(API_Element* element, API_ElementMemo* memo) {
 GSErrCode tElementGetIFCAttributes(const API_Guid& guid, bool,
                                    std::vector<API_IFCAttribute>* attributes) {
     if (attributes == nullptr) return APIERR_BADPARS;
-    HostElement* e = host().element(guid);
-    if (e == nullptr || e->deleted) return APIERR_BADID;
     attributes->clear();
+    HostElement* e = liveElement(guid);
+    if (e == nullptr) return APIERR_BADID;
+    if (host().fails("ACAPI_Element_GetIFCAttributes", e->record.header)) return APIERR_GENERAL;
     for (const HostIfcAttribute& a : e->ifcAttributes)
         attributes->push_back({fromUtf8(a.name), fromUtf8(a.type), fromUtf8(a.value), a.hasValue});
     return NoError;
@@ -206,11 +222,13 @@ GSErrCode tElementGetIFCAttributes(const API_Guid& guid, bool,
 GSErrCode tElementSetIFCAttribute(const API_Guid& guid, const API_IFCAttribute& attribute) {
     HostModel& h = host();
     if (!h.inUndoScope) return APIERR_NEEDSUNDOSCOPE;
-    HostElement* e = h.element(guid);
-    if (e == nullptr || e->deleted) return APIERR_BADID;
+    HostElement* e = liveElement(guid);
+    if (e == nullptr) return APIERR_BADID;
+    if (h.fails("ACAPI_Element_SetIFCAttribute", e->record.header)) return APIERR_GENERAL;
     HostIfcAttribute value{toUtf8(attribute.attributeName), toUtf8(attribute.attributeType),
                            toUtf8(attribute.attributeValue), attribute.hasValue};
     if (value.name.empty()) return APIERR_BADNAME;
+    h.noteIfcWritten(guid);
     for (auto it = e->ifcAttributes.rbegin(); it != e->ifcAttributes.rend(); ++it) {
         if (it->name == value.name) {
             *it = value;
@@ -224,8 +242,9 @@ GSErrCode tElementSetIFCAttribute(const API_Guid& guid, const API_IFCAttribute& 
 GSErrCode tElementSetIFCProperty(const API_Guid& guid, const API_IFCProperty& property) {
     HostModel& h = host();
     if (!h.inUndoScope) return APIERR_NEEDSUNDOSCOPE;
-    HostElement* e = h.element(guid);
-    if (e == nullptr || e->deleted) return APIERR_BADID;
+    HostElement* e = liveElement(guid);
+    if (e == nullptr) return APIERR_BADID;
+    if (h.fails("ACAPI_Element_SetIFCProperty", e->record.header)) return APIERR_GENERAL;
     const API_IFCPropertyAnyValue& v = property.singleValue.nominalValue.value;
     HostIfcProperty value;
     value.set = toUtf8(property.head.propertySetName);
@@ -239,6 +258,7 @@ GSErrCode tElementSetIFCProperty(const API_Guid& guid, const API_IFCProperty& pr
     value.stringValue = toUtf8(v.stringValue);
     if (value.name.empty() || value.set.empty()) return APIERR_BADNAME;
     if (value.propertyType != API_IFCPropertySingleValueType) return APIERR_NOTSUPPORTED;
+    h.noteIfcWritten(guid);
     for (HostIfcProperty& stored : e->ifcProperties) {
         if (stored.set == value.set && stored.name == value.name) {
             stored = value;
@@ -252,8 +272,13 @@ GSErrCode tElementSetIFCProperty(const API_Guid& guid, const API_IFCProperty& pr
 }  // namespace
 
 bool elementCallCanFail(const std::string& call) {
-    return call == "ACAPI_Element_GetDefaults" || call == "ACAPI_Element_ChangeDefaults" ||
-           call == "ACAPI_Element_Create";
+    static const char* const kCalls[] = {
+        "ACAPI_Element_GetDefaults", "ACAPI_Element_ChangeDefaults",   "ACAPI_Element_Create",
+        "ACAPI_Element_Get",         "ACAPI_Element_Change",           "ACAPI_Element_GetIFCAttributes",
+        "ACAPI_Element_SetIFCAttribute", "ACAPI_Element_SetIFCProperty"};
+    for (const char* name : kCalls)
+        if (call == name) return true;
+    return false;
 }
 
 void bindElementCalls(ACAPI_HostTable& table) {

@@ -11,19 +11,21 @@ namespace {
 
 GSErrCode tCallUndoableCommand(const GS::UniString& name, const std::function<GSErrCode()>& command) {
     HostModel& h = host();
+    h.takePageChanges();
     if (h.inUndoScope) return APIERR_NESTING;
     if (!command) return APIERR_BADPARS;
+    // A refused command makes no undo step and does not run.
+    if (h.fails("ACAPI_CallUndoableCommand")) return APIERR_GENERAL;
+    h.openUndoStep(toUtf8(name));
     h.inUndoScope = true;
     GSErrCode result = APIERR_GENERAL;
     try {
         result = command();
     } catch (...) {
-        h.inUndoScope = false;
-        h.undoSteps.push_back({toUtf8(name), APIERR_GENERAL});
-        return APIERR_GENERAL;
+        result = APIERR_GENERAL;
     }
+    h.undoSteps.back().result = result;
     h.inUndoScope = false;
-    h.undoSteps.push_back({toUtf8(name), result});
     return result;
 }
 
@@ -61,7 +63,9 @@ void writeDatabaseInfo(const HostDatabase& db, API_DatabaseInfo* out) {
     if (out != nullptr) *out = db.info;
 }
 
-const char* const kServiceCalls[] = {"ACAPI_GetPreferences", "APIDb_GetCurrentDatabaseID", "APIDb_NewDatabaseID",
+const char* const kServiceCalls[] = {"ACAPI_GetPreferences", "ACAPI_CallUndoableCommand",
+                                     "APIDb_GetCurrentDatabaseID", "APIDb_GetContainingDatabaseID",
+                                     "APIDb_ChangeCurrentDatabaseID", "APIDb_NewDatabaseID",
                                      "APIDb_StartDrawingDataID", "APIDb_StopDrawingDataID",
                                      "APIDo_ChangeWindowID"};
 
@@ -69,6 +73,8 @@ const char* const kServiceCalls[] = {"ACAPI_GetPreferences", "APIDb_GetCurrentDa
 bool databaseFails(API_DatabaseID code) {
     switch (code) {
         case APIDb_GetCurrentDatabaseID: return host().fails("APIDb_GetCurrentDatabaseID");
+        case APIDb_GetContainingDatabaseID: return host().fails("APIDb_GetContainingDatabaseID");
+        case APIDb_ChangeCurrentDatabaseID: return host().fails("APIDb_ChangeCurrentDatabaseID");
         case APIDb_NewDatabaseID: return host().fails("APIDb_NewDatabaseID");
         case APIDb_StartDrawingDataID: return host().fails("APIDb_StartDrawingDataID");
         case APIDb_StopDrawingDataID: return host().fails("APIDb_StopDrawingDataID");
@@ -91,9 +97,10 @@ GSErrCode tDatabase(API_DatabaseID code, void* par1, void* par2, void*) {
         }
         case APIDb_GetContainingDatabaseID: {
             if (par1 == nullptr || par2 == nullptr) return APIERR_BADPARS;
+            h.takePageChanges();
             HostElement* e = h.element(*static_cast<const API_Guid*>(par1));
             if (e == nullptr || e->deleted) return APIERR_BADID;
-            HostDatabase* db = h.database(e->database);
+            HostDatabase* db = h.database(h.databaseOf(*e));
             if (db == nullptr) return APIERR_BADDATABASE;
             writeDatabaseInfo(*db, static_cast<API_DatabaseInfo*>(par2));
             return NoError;

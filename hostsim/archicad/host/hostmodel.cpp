@@ -96,6 +96,36 @@ bool HostModel::fails(const std::string& call, int type) const {
            (type != kAnyType && failingCalls.count({call, type}) != 0);
 }
 
+bool HostModel::fails(const std::string& call, const API_Elem_Head& element) const {
+    return fails(call, element.typeID) ||
+           (!failingElementCalls.empty() &&
+            failingElementCalls.count({call, APIGuidToString(element.guid)}) != 0);
+}
+
+namespace {
+
+std::string guidKey(const API_Guid& guid) {
+    return std::string(reinterpret_cast<const char*>(&guid), sizeof guid);
+}
+
+}  // namespace
+
+void HostModel::openUndoStep(const std::string& name) {
+    undoSteps.push_back({name, NoError, {}, {}});
+    changedSeen_.clear();
+    ifcSeen_.clear();
+}
+
+void HostModel::noteChanged(const API_Guid& guid) {
+    if (inUndoScope && !undoSteps.empty() && changedSeen_.insert(guidKey(guid)).second)
+        undoSteps.back().changed.push_back(guid);
+}
+
+void HostModel::noteIfcWritten(const API_Guid& guid) {
+    if (inUndoScope && !undoSteps.empty() && ifcSeen_.insert(guidKey(guid)).second)
+        undoSteps.back().ifcWritten.push_back(guid);
+}
+
 namespace {
 
 // A block of the memory manager; nullptr when it cannot be served.
@@ -189,9 +219,24 @@ HostAttribute* HostModel::attributeByName(int type, const std::string& utf8Name)
     return nullptr;
 }
 
+void HostModel::indexElements(bool whole) {
+    if (whole || indexed_ > elements.size()) {
+        elementIndex_.clear();
+        indexed_ = 0;
+    }
+    for (; indexed_ < elements.size(); ++indexed_)
+        elementIndex_.emplace(guidKey(elements[indexed_].record.header.guid), indexed_);
+}
+
 HostElement* HostModel::element(const API_Guid& guid) {
-    for (HostElement& e : elements)
+    for (bool whole : {false, true}) {
+        indexElements(whole);
+        const auto it = elementIndex_.find(guidKey(guid));
+        if (it == elementIndex_.end()) return nullptr;
+        HostElement& e = elements[it->second];
         if (e.record.header.guid == guid) return &e;
+        // the list was changed in place: index it again
+    }
     return nullptr;
 }
 
@@ -199,6 +244,10 @@ HostDatabase* HostModel::database(const API_Guid& guid) {
     for (HostDatabase& db : databases)
         if (db.info.databaseUnId == guid) return &db;
     return nullptr;
+}
+
+const API_Guid& HostModel::databaseOf(const HostElement& element) const {
+    return element.database == APINULLGuid ? databases.front().info.databaseUnId : element.database;
 }
 
 API_Guid HostModel::newGuid() {

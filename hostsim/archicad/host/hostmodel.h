@@ -3,10 +3,13 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -45,7 +48,7 @@ struct HostElement {
     API_Element record{};
     bool deleted = false;
     bool unreadable = false;  // Element_Get fails for it (a locked or damaged element)
-    API_Guid database{};      // the database that holds it
+    API_Guid database{};      // the database that holds it; none: the floor plan
     int changes = 0;
     std::vector<HostIfcAttribute> ifcAttributes;
     std::vector<HostIfcProperty> ifcProperties;
@@ -75,6 +78,8 @@ struct HandlerInstallation {
 struct UndoStep {
     std::string name;
     GSErrCode result;
+    std::vector<API_Guid> changed;     // elements that ACAPI_Element_Change changed, once each
+    std::vector<API_Guid> ifcWritten;  // elements that got an IFC attribute or property, once each
 };
 
 struct AlertRecord {
@@ -108,6 +113,10 @@ public:
     static constexpr int kAnyType = -1;
     std::set<std::pair<std::string, int>> failingCalls;
     bool fails(const std::string& call, int type = kAnyType) const;
+    // The same switches for one element: a call fails for it when it fails for every type,
+    // for the element's type or for its guid.
+    std::set<std::pair<std::string, std::string>> failingElementCalls;  // call, guid text
+    bool fails(const std::string& call, const API_Elem_Head& element) const;
     bool recordingDrawing = false;
     std::vector<HostDatabase> databases;  // databases[0] is the floor plan
     API_Guid currentDatabase{};
@@ -149,12 +158,26 @@ public:
     HostAttribute* attributeByName(int type, const std::string& utf8Name);
     HostElement* element(const API_Guid& guid);
     HostDatabase* database(const API_Guid& guid);
+    // The database that holds the element (the floor plan for an element without one).
+    const API_Guid& databaseOf(const HostElement& element) const;
     API_Guid newGuid();
 
     // the installed handler of a menu id; nullptr when none
     APIMenuCommandProc handlerOf(short id) const;
 
     bool inUndoScope = false;
+    // The step of the undoable command that runs (the last of undoSteps while inUndoScope);
+    // what it changes is noted there.
+    void openUndoStep(const std::string& name);
+    void noteChanged(const API_Guid& guid);
+    void noteIfcWritten(const API_Guid& guid);
+
+    // Changes of the model while the browser runs (the page's host lines); taken before
+    // the host reads or changes elements. Empty outside a library command.
+    std::function<void()> pageChanges;
+    void takePageChanges() {
+        if (pageChanges) pageChanges();
+    }
 
 private:
     struct Block {
@@ -168,6 +191,10 @@ private:
     mutable std::mutex debugMutex_;
     std::string debug_;
     UInt32 guidCounter_ = 0;
+    std::unordered_map<std::string, size_t> elementIndex_;  // guid bytes to position
+    size_t indexed_ = 0;                                   // elements indexed so far
+    void indexElements(bool whole);
+    std::unordered_set<std::string> changedSeen_, ifcSeen_;  // of the open undo step
 };
 
 // Text helpers of the host.

@@ -108,6 +108,87 @@ bool loadAddOn(const HostModel& model, const RunOptions& options, LoadedAddOn& a
     return true;
 }
 
+// The steps that change the model; a page's host lines may hold them too.
+void selectStep(HostModel& model, const Value& step) {
+    model.selection.clear();
+    for (const Value& guid : array(step, "select")->GetArray()) model.selection.push_back(guidOf(guid));
+}
+
+void deleteElementStep(HostModel& model, const Value& step) {
+    HostElement* e = model.element(guidOf(text(step, "deleteElement")));
+    if (e == nullptr) fail("no element to delete");
+    e->deleted = true;
+}
+
+void failStep(HostModel& model, const Value& step) { setFailingCalls(model, *array(step, "fail")); }
+
+// Every kind of model step: its naming member, the members it may hold, what the host does.
+const std::vector<hostsim::StepKind<HostModel>> kModelSteps = {
+    {"select", {"select"}, selectStep},
+    {"deleteElement", {"deleteElement"}, deleteElementStep},
+    {"fail", {"fail"}, failStep},
+};
+
+// Runs a model step (where names it in errors); false when the value is none.
+bool runModelStep(HostModel& model, const Value& step, const std::string& where) {
+    for (const auto& kind : kModelSteps)
+        if (step.IsObject() && step.HasMember(kind.key)) {
+            hostsim::performStep(model, step, where, kModelSteps);
+            return true;
+        }
+    return false;
+}
+
+// The host lines that the stand-in browser writes while it runs ("@host STEP"): each a
+// model step, taken by the host before it next reads or changes elements.
+class PageHostLines {
+public:
+    PageHostLines(HostModel& model, fs::path path) : model_(model), path_(std::move(path)) {
+        writeFile(path_, "");
+        platform::setEnvironmentVariable("LUMIVIEW_HOST_FILE", path_.string());
+        model_.pageChanges = [this] { take(); };
+    }
+    ~PageHostLines() { model_.pageChanges = nullptr; }
+    // Takes the lines left when the browser has closed; fails the scenario when a line was
+    // no model step.
+    void check() {
+        take();
+        if (!error_.empty()) fail("a host line of the page: " + error_);
+    }
+
+private:
+    void take() {
+        std::error_code ec;
+        const uintmax_t size = fs::file_size(path_, ec);
+        if (ec || size <= taken_ || !error_.empty()) return;
+        std::ifstream in(path_, std::ios::binary);
+        in.seekg(static_cast<std::streamoff>(taken_));
+        std::string text(static_cast<size_t>(size - taken_), '\0');
+        in.read(&text[0], static_cast<std::streamsize>(text.size()));
+        text.resize(static_cast<size_t>(in.gcount()));
+        const size_t end = text.rfind('\n');
+        if (end == std::string::npos) return;  // a line still being written
+        taken_ += end + 1;
+        std::istringstream lines(text.substr(0, end + 1));
+        for (std::string line; std::getline(lines, line) && error_.empty();) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            rapidjson::Document step;
+            step.Parse(line.c_str(), line.size());
+            try {
+                if (step.HasParseError() || !runModelStep(model_, step, "the host line \"" + line + "\""))
+                    error_ = "\"" + line + "\" is no select, deleteElement or fail step";
+            } catch (const ScenarioError& e) {
+                error_ = e.what();
+            }
+        }
+    }
+
+    HostModel& model_;
+    fs::path path_;
+    uintmax_t taken_ = 0;
+    std::string error_;
+};
+
 // What the steps of one run work on.
 struct StepRun {
     HostModel& model;
@@ -139,6 +220,7 @@ void runMenuStep(StepRun& run, const Value& step) {
     platform::setEnvironmentVariable("LUMIVIEW_SCRIPT", script.string());
     platform::setEnvironmentVariable("LUMIVIEW_TRANSCRIPT", transcript.string());
     platform::setEnvironmentVariable("LUMIVIEW_ARGS_FILE", arguments.string());
+    PageHostLines hostLines(model, run.temp / ("host-lines-" + std::to_string(number) + ".txt"));
     // "handlerOf": the handler of another menu gets this menu's id, as the host does for a
     // menu that the add-on handles without registering it.
     const short handlerMenu = static_cast<short>(integer(step, "handlerOf", c.menu));
@@ -149,6 +231,7 @@ void runMenuStep(StepRun& run, const Value& step) {
         c.handled = true;
         c.result = handler(&params);
     }
+    hostLines.check();
     if (c.hasPage) {
         c.replies = readLines(transcript);
         c.arguments = readLines(arguments);
@@ -162,31 +245,24 @@ void runMenuStep(StepRun& run, const Value& step) {
     run.commands.push_back(c);
 }
 
-void runSelectStep(StepRun& run, const Value& step) {
-    run.model.selection.clear();
-    for (const Value& guid : array(step, "select")->GetArray()) run.model.selection.push_back(guidOf(guid));
-}
-
-void runDeleteElementStep(StepRun& run, const Value& step) {
-    HostElement* e = run.model.element(guidOf(text(step, "deleteElement")));
-    if (e == nullptr) fail("no element to delete");
-    e->deleted = true;
-}
-
 void runWriteFileStep(StepRun& run, const Value& step) {
     writeScenarioFile(run.model, text(step, "writeFile"), text(step, "text"));
 }
 
-void runFailStep(StepRun& run, const Value& step) { setFailingCalls(run.model, *array(step, "fail")); }
+// Every kind of step: its naming member, the members it may hold, what the host does; the
+// model steps after the host's own.
+std::vector<hostsim::StepKind<StepRun>> allSteps() {
+    std::vector<hostsim::StepKind<StepRun>> steps = {
+        {"menu", {"menu", "item", "page", "handlerOf"}, runMenuStep},
+        {"writeFile", {"writeFile", "text"}, runWriteFileStep},
+    };
+    for (const auto& kind : kModelSteps)
+        steps.push_back({kind.key, kind.members,
+                         [perform = kind.perform](StepRun& run, const Value& step) { perform(run.model, step); }});
+    return steps;
+}
 
-// Every kind of step: its naming member, the members it may hold, what the host does.
-const std::vector<hostsim::StepKind<StepRun>> kSteps = {
-    {"menu", {"menu", "item", "page", "handlerOf"}, runMenuStep},
-    {"select", {"select"}, runSelectStep},
-    {"deleteElement", {"deleteElement"}, runDeleteElementStep},
-    {"writeFile", {"writeFile", "text"}, runWriteFileStep},
-    {"fail", {"fail"}, runFailStep},
-};
+const std::vector<hostsim::StepKind<StepRun>> kSteps = allSteps();
 
 void runSteps(StepRun& run, const Value& root) {
     const Value* steps = array(root, "steps");
@@ -241,7 +317,7 @@ std::string runScenario(const std::string& scenarioJson, const RunOptions& optio
     if (options.keepTemporaryFiles) notes.keptFolder = temp.path().string();
     hostsim::SavedEnvironment saved;
     for (const char* name : {"VANTREL_INSTALL_DIR", "LUMIVIEW_SCRIPT", "LUMIVIEW_TRANSCRIPT",
-                             "LUMIVIEW_ARGS_FILE"})
+                             "LUMIVIEW_ARGS_FILE", "LUMIVIEW_HOST_FILE"})
         saved.keep(name);
     if (const Value* environment = member(root, "environment")) {
         if (!environment->IsObject()) fail("\"environment\" must be an object");

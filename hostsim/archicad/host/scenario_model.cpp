@@ -254,11 +254,59 @@ API_ModelElemStructureType structureOf(const Value& entry) {
     fail("\"structure\" must be \"basic\", \"composite\" or \"profile\"");
 }
 
+// The databases after the floor plan: [{"title", "type": "section", ... or a number}].
+void loadDatabases(HostModel& model, const Value& list) {
+    static const struct {
+        const char* name;
+        API_DatabaseTypeID type;
+    } kTypes[] = {{"floorPlan", APIWind_FloorPlanID}, {"section", APIWind_SectionID},
+                  {"detail", APIWind_DetailID},       {"layout", APIWind_LayoutID},
+                  {"elevation", APIWind_ElevationID}, {"interiorElevation", APIWind_InteriorElevationID},
+                  {"worksheet", APIWind_WorksheetID}, {"documentFrom3D", APIWind_DocumentFrom3DID}};
+    for (const Value& entry : list.GetArray()) {
+        knownMembers(entry, "a database", {"title", "type"});
+        HostDatabase db;
+        const Value* type = member(entry, "type");
+        if (type == nullptr || type->IsInt()) {
+            db.info.typeID = static_cast<API_DatabaseTypeID>(type ? type->GetInt() : APIWind_SectionID);
+        } else {
+            const std::string word = type->IsString() ? type->GetString() : "";
+            bool known = false;
+            for (const auto& t : kTypes)
+                if (word == t.name) {
+                    db.info.typeID = t.type;
+                    known = true;
+                }
+            if (!known) fail("unknown database type \"" + word + "\"");
+        }
+        const std::string title =
+            utf8ToHostBytes(text(entry, "title", "Database " + std::to_string(model.databases.size())));
+        if (title.size() >= sizeof db.info.title) fail("a database title is too long");
+        std::strcpy(db.info.title, title.c_str());
+        db.info.index = static_cast<Int32>(model.databases.size());
+        db.info.databaseUnId = model.newGuid();
+        model.databases.push_back(db);
+    }
+}
+
+// An element's "database": the position in the database list (0 the floor plan) or a title.
+API_Guid databaseOf(const HostModel& model, const Value& entry) {
+    const Value* v = member(entry, "database");
+    if (v == nullptr) return model.currentDatabase;
+    for (size_t i = 0; i < model.databases.size(); ++i) {
+        const HostDatabase& db = model.databases[i];
+        if ((v->IsInt() && v->GetInt() == static_cast<int>(i)) ||
+            (v->IsString() && utf8ToHostBytes(v->GetString()) == db.info.title))
+            return db.info.databaseUnId;
+    }
+    fail("an element's \"database\" names no database");
+}
+
 void loadElements(HostModel& model, const Value& elements) {
     for (const Value& entry : elements.GetArray()) {
         knownMembers(entry, "an element",
                      {"guid", "type", "structure", "composite", "buildingMaterial", "thickness", "parentType",
-                      "parentGuid", "unreadable", "deleted", "ifcAttributes", "ifcProperties"});
+                      "parentGuid", "unreadable", "deleted", "database", "ifcAttributes", "ifcProperties"});
         HostElement e;
         API_Element& r = e.record;
         r.header.typeID = elementTypeOf(entry);
@@ -266,7 +314,7 @@ void loadElements(HostModel& model, const Value& elements) {
         if (model.element(r.header.guid) != nullptr) fail("duplicate element guid");
         e.unreadable = flag(entry, "unreadable");
         e.deleted = flag(entry, "deleted");
-        e.database = model.currentDatabase;
+        e.database = databaseOf(model, entry);
         const API_ModelElemStructureType structure = structureOf(entry);
         const Int16 composite = static_cast<Int16>(integer(entry, "composite"));
         const Int16 material = static_cast<Int16>(integer(entry, "buildingMaterial", 1));
@@ -350,7 +398,9 @@ void setFailingCalls(HostModel& model, const Value& list) {
         "ACAPI_Attribute_Search", "ACAPI_Attribute_Get",    "ACAPI_Attribute_GetNum",
         "ACAPI_Attribute_Create", "ACAPI_Attribute_CreateExt", "ACAPI_Attribute_Delete",
         "ACAPI_Attribute_GetDef"};
+    constexpr int kNoSwitch = -2;  // the switch is for one element, kept apart
     model.failingCalls.clear();
+    model.failingElementCalls.clear();
     for (const Value& entry : list.GetArray()) {
         if (!entry.IsString()) fail("\"fail\" lists host calls as \"NAME\" or \"NAME TYPE\"");
         const std::string words = entry.GetString();
@@ -368,13 +418,17 @@ void setFailingCalls(HostModel& model, const Value& list) {
             }
         if (call == "ACAPI_Element_GetElemList" || elementCallCanFail(call)) {
             known = true;
-            if (!type.empty()) {
+            if (type.empty()) continue;
+            if (type[0] == '{') {  // one element
+                model.failingElementCalls.insert({call, APIGuidToString(guidOf(type))});
+                typeNumber = kNoSwitch;
+            } else {
                 const Value word(type.c_str(), static_cast<rapidjson::SizeType>(type.size()));
                 typeNumber = typeFromValue(&word);
             }
         }
         if (!known) fail("\"" + words + "\" is no host call that can fail");
-        model.failingCalls.insert({call, typeNumber});
+        if (typeNumber != kNoSwitch) model.failingCalls.insert({call, typeNumber});
     }
 }
 
@@ -383,11 +437,12 @@ void loadModel(HostModel& model, const Value& root) {
     Value empty(rapidjson::kObjectType);
     const Value& modelValue = m != nullptr ? *m : empty;
     knownMembers(modelValue, "\"model\"",
-                 {"attributes", "elements", "selection", "failingElementLists", "preferences"});
+                 {"attributes", "databases", "elements", "selection", "failingElementLists", "preferences"});
     const Value* attributes = member(modelValue, "attributes");
     if (attributes != nullptr)
         knownMembers(*attributes, "\"attributes\"", {"pens", "fills", "surfaces", "buildingMaterials", "composites"});
     loadAttributes(model, attributes != nullptr ? *attributes : empty);
+    if (const Value* databases = array(modelValue, "databases")) loadDatabases(model, *databases);
     if (const Value* elements = array(modelValue, "elements")) loadElements(model, *elements);
     if (const Value* failing = array(modelValue, "failingElementLists"))
         for (const Value& type : failing->GetArray())

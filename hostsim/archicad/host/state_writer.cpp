@@ -261,11 +261,26 @@ void writeStructure(Writer& w, API_ModelElemStructureType kind, Int16 composite,
     putNumber(w, "thickness", thickness);
 }
 
-void writeElement(Writer& w, const HostElement& e) {
+// The position of a database in the host's list; -1 for none.
+int databasePosition(const HostModel& model, const API_Guid& guid) {
+    for (size_t i = 0; i < model.databases.size(); ++i)
+        if (model.databases[i].info.databaseUnId == guid) return static_cast<int>(i);
+    return -1;
+}
+
+void writeGuids(Writer& w, const char* key, const std::vector<API_Guid>& guids) {
+    writeKey(w, key);
+    w.StartArray();
+    for (const API_Guid& g : guids) writeString(w, APIGuidToString(g));
+    w.EndArray();
+}
+
+void writeElement(Writer& w, const HostModel& model, const HostElement& e) {
     const API_Element& r = e.record;
     w.StartObject();
     putString(w, "guid", APIGuidToString(r.header.guid));
     putInt(w, "type", r.header.typeID);
+    putInt(w, "database", databasePosition(model, model.databaseOf(e)));
     switch (r.header.typeID) {
         case API_WallID:
             writeStructure(w, r.wall.modelElemStructureType, r.wall.composite, r.wall.buildingMaterial,
@@ -434,7 +449,7 @@ std::string writeState(const HostModel& model, const AddOnRecord& addOn,
 
     writeKey(w, "elements");
     w.StartArray();
-    for (const HostElement& e : model.elements) writeElement(w, e);
+    for (const HostElement& e : model.elements) writeElement(w, model, e);
     w.EndArray();
 
     writeKey(w, "selection");
@@ -450,6 +465,8 @@ std::string writeState(const HostModel& model, const AddOnRecord& addOn,
         w.StartObject();
         putString(w, "name", u.name);
         putInt(w, "result", u.result);
+        writeGuids(w, "changed", u.changed);
+        writeGuids(w, "ifcWritten", u.ifcWritten);
         w.EndObject();
     }
     w.EndArray();

@@ -231,7 +231,7 @@ TEST(Run, BrowserProblems) {
 
 // What the stand-in browser sends of its script, so that replies pair with their lines.
 TEST(Run, ScriptMessagesAsTheBrowserSendsThem) {
-    EXPECT_EQ(lumiview::scriptMessages({"a", "@sleep 5", "@@b", "", "@@", "@other"}),
+    EXPECT_EQ(lumiview::scriptMessages({"a", "@sleep 5", "@@b", "", "@host {\"select\": []}", "@@", "@other"}),
               (std::vector<std::string>{"a", "@b", "", "@", "@other"}));
     EXPECT_TRUE(lumiview::scriptMessages({"@noconnect", "a"}).empty());
     EXPECT_EQ(lumiview::scriptLines("a\r\nb\n\nc"), (std::vector<std::string>{"a", "b", "", "c"}));

@@ -3,7 +3,9 @@
 //
 // One message a line, sent without its line end ("\r\n" or "\n"); an empty line sends an
 // empty message. "@sleep MS" waits; "@noconnect" as the first line ends the browser without
-// connecting (no message is sent); "@@text" sends "@text"; any other line is sent as it is.
+// connecting (no message is sent); "@host TEXT" appends TEXT as a line to the file that
+// LUMIVIEW_HOST_FILE names (the simulated host takes it before the next message is
+// served); "@@text" sends "@text"; any other line is sent as it is.
 #pragma once
 
 #include <cstdint>
@@ -14,8 +16,8 @@
 namespace lumiview {
 
 struct ScriptLine {
-    enum Kind { Message, Sleep } kind = Message;
-    std::string message;        // Message: the bytes sent
+    enum Kind { Message, Sleep, Host } kind = Message;
+    std::string message;        // Message: the bytes sent; Host: the host line
     uint32_t milliseconds = 0;  // Sleep: how long
 };
 
@@ -24,6 +26,9 @@ inline ScriptLine readScriptLine(const std::string& line) {
     if (line.rfind("@sleep ", 0) == 0) {
         read.kind = ScriptLine::Sleep;
         read.milliseconds = static_cast<uint32_t>(std::strtoul(line.c_str() + 7, nullptr, 10));
+    } else if (line.rfind("@host ", 0) == 0) {
+        read.kind = ScriptLine::Host;
+        read.message = line.substr(6);
     } else {
         read.message = line.rfind("@@", 0) == 0 ? line.substr(1) : line;
     }
