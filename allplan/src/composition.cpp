@@ -288,14 +288,25 @@ AutomatonState onComposition(CommunicationAutomaton& automaton, rapidjson::Docum
 }
 
 AutomatonState onApply(CommunicationAutomaton& automaton, rapidjson::Document& document) {
-    // The commands reach the global Keeper only when the whole apply succeeded.
-    Keeper staged;
-    const AutomatonState state = onComposition(automaton, document, staged);
+    // The global Keeper's commands as they were, put back unless the apply ends in END: a
+    // failed apply keeps nothing (and no Keeper of its own logs in an apply).
+    static constexpr std::shared_ptr<CommandBase> Keeper::*kSlots[] = {
+        &Keeper::roof, &Keeper::wall, &Keeper::floor, &Keeper::verticalCover, &Keeper::ceiling, &Keeper::slab};
+    struct Rollback {
+        Keeper& keeper;
+        std::shared_ptr<CommandBase> saved[std::size(kSlots)];
+        bool kept = false;
+        explicit Rollback(Keeper& k) : keeper(k) {
+            for (size_t i = 0; i < std::size(kSlots); ++i) saved[i] = keeper.*kSlots[i];
+        }
+        ~Rollback() {
+            if (!kept)
+                for (size_t i = 0; i < std::size(kSlots); ++i) keeper.*kSlots[i] = saved[i];
+        }
+    } rollback(GlobalKeeper());
+    const AutomatonState state = onComposition(automaton, document, rollback.keeper);
     LogFormat("Applying");
     if (state == FAIL || state == ASK) return state;
-    Keeper& global = GlobalKeeper();
-    for (auto slot : {&Keeper::roof, &Keeper::wall, &Keeper::floor, &Keeper::verticalCover, &Keeper::ceiling,
-                      &Keeper::slab})
-        if (staged.*slot) global.*slot = staged.*slot;
+    rollback.kept = true;
     return END;
 }

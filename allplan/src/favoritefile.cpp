@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <stdexcept>
 
 #include <boost/property_tree/xml_parser.hpp>
 
@@ -233,11 +234,10 @@ bool storeFavorite(const FavoriteTree& tree, const std::wstring& favoritePath) {
     std::wstring temporary;
     try {
         const std::string bytes = encodeFavoriteText(favoriteXml(tree));
-        if (!writeTemporaryFile(folderOf(favoritePath), bytes, temporary)) {
-            LogFormat("The temporary file could not be written, error %u.",
-                      static_cast<unsigned>(platform::lastErrorCode()));
-            return false;
-        }
+        const std::wstring folder = folderOf(favoritePath);
+        if (!writeTemporaryFile(folder, bytes, temporary))
+            throw std::runtime_error(WideToUtf8(folder) + ": the temporary file cannot be written, error " +
+                                     std::to_string(platform::lastErrorCode()));
         LogMessage("[info] xml_parser::write_xml ok.");
         LogFormat("Move %s ==> %s", WideToUtf8(temporary).c_str(), WideToUtf8(favoritePath).c_str());
         if (platform::pathExists(favoritePath)) LogMessage("It exixts, so we have to remove.");

@@ -261,23 +261,58 @@ TEST_F(Composition, ExistingFavoritesAskOverwriteOrGetANumberedName) {
     EXPECT_TRUE(logged("Error: every numbered name of the composition is taken."));
 }
 
-// Every file the insert would write is looked up, the numbered covering names included.
-TEST_F(Composition, ExistingNumberedCoveringsAsk) {
+// Every file the insert would write is looked up, the numbered covering names included:
+// an existing one asks, and no file is written over without "overwrite".
+TEST_F(Composition, ExistingFavoritesOfEveryFileTheInsertWritesAsk) {
+    const std::vector<TestLayer> inside = {{"finish-vertical-surface-covering", 10}, {"wall", 200}};
     const std::vector<TestLayer> both = {{"finish-vertical-surface-covering", 10}, {"wall", 200},
                                          {"finish-vertical-surface-covering", 10}};
     const std::vector<TestLayer> outside = {{"vertical-covering-outside", 10}, {"wall", 200},
                                             {"vertical-covering-outside", 10}};
-    for (const char* file : {"IC1 B.sffanfx", "IC2 B.sffanfx"}) {
+    const std::vector<TestLayer> slab = {{"finish-floor-covering", 20}, {"slab", 180}, {"finish-ceiling-covering", 10}};
+    const std::vector<TestLayer> roof = {{"roof-covering", 40}, {"slab", 180}, {"finish-ceiling-covering", 10}};
+    const std::string longName(70, 'L');
+    struct Case {
+        const char* type;
+        std::vector<TestLayer> layers;
+        std::string name, seeded;
+        AutomatonState result;
+    } cases[] = {
+        {"Wall", inside, "B", "B.wafanfx", ASK},
+        {"Wall", inside, "B", "IC B.sffanfx", ASK},
+        {"Wall", {{"wall", 200}, {"vertical-covering-outside", 10}}, "B", "EC B.sffanfx", ASK},
+        {"Wall", both, "B", "IC1 B.sffanfx", ASK},
+        {"Wall", both, "B", "IC2 B.sffanfx", ASK},
+        {"Wall", outside, "B", "EC1 B.sffanfx", ASK},
+        {"Wall", outside, "B", "EC B.sffanfx", ASK},
+        // The prefixed name cut to the limit, as the writer cuts it.
+        {"Wall", inside, longName, "IC " + std::string(63, 'L') + ".sffanfx", ASK},
+        {"Slab", slab, "B", "B.bffanfx", ASK},
+        {"Slab", slab, "B", "B.defanfx", ASK},
+        {"Ceiling", slab, "B", "B.dffanfx", ASK},
+        {"Roof", roof, "B", "B.dhfanfx", ASK},
+        {"Roof", roof, "B", "B.defanfx", ASK},
+        {"Roof", roof, "B", "B.dffanfx", ASK},
+        // Files the insert does not write.
+        {"Wall", {{"wall", 200}}, "B", "EC1 B.sffanfx", END},
+        {"Wall", inside, "B", "IC1 B.sffanfx", END},
+        {"Roof", {{"roof-covering", 40}}, "B", "B.dffanfx", END},
+        {"Slab", slab, "B", "B.sffanfx", END},
+    };
+    for (const auto& c : cases) {
         fs::remove_all(favorites_);
-        seed(file);
-        EXPECT_EQ(insert(compositionJson("insert", "Wall", "B", both)), ASK) << file;
+        seed(c.seeded);
+        EXPECT_EQ(insert(compositionJson("insert", c.type, c.name, c.layers)), c.result) << c.type << " " << c.seeded;
+        {
+            std::ifstream in(favorites_ / c.seeded);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), "x") << c.seeded;
+        }
+        if (c.result == ASK) {
+            EXPECT_EQ(favorites(), std::vector<std::string>{c.seeded});
+            EXPECT_EQ(insert(compositionJson("insert", c.type, c.name, c.layers, "overwrite")), END) << c.seeded;
+            EXPECT_TRUE(fs::file_size(favorites_ / c.seeded) > 1u) << c.seeded;  // written over
+        }
     }
-    fs::remove_all(favorites_);
-    seed("EC1 B.sffanfx");
-    EXPECT_EQ(insert(compositionJson("insert", "Wall", "B", outside)), ASK);
-    fs::remove_all(favorites_);
-    seed("EC1 B.sffanfx");
-    EXPECT_EQ(insert(compositionJson("insert", "Wall", "B", {{"wall", 200}})), END);
 }
 
 // OK only when every favourite is in place; a failed apply keeps nothing.
@@ -294,6 +329,7 @@ TEST_F(Composition, AFailedFavoriteFailsTheInsertAndTheApplyKeepsNothing) {
     EXPECT_EQ(insert(compositionJson("insert", "Slab", "T", {{"finish-floor-covering", 20}, {"finish-ceiling-covering", 10}})), FAIL);
 
     seed("S2.wafanfx");
+    const size_t insertLines = temp_.logLines().size();
     EXPECT_EQ(apply(compositionJson("apply", "Wall", "S2", {{"wall", 100}})), ASK);
     EXPECT_FALSE(GlobalKeeper().hasAnyCommand());
 
@@ -302,9 +338,21 @@ TEST_F(Composition, AFailedFavoriteFailsTheInsertAndTheApplyKeepsNothing) {
     EXPECT_TRUE(logged("Applying"));
     // A later apply replaces only the slots it fills.
     const auto wall = GlobalKeeper().wall;
+    const auto cover = GlobalKeeper().verticalCover;
     ASSERT_EQ(apply(compositionJson("apply", "Roof", "S4", {{"roof-covering", 1}})), END);
     EXPECT_EQ(GlobalKeeper().wall, wall);
     EXPECT_TRUE(GlobalKeeper().roof);
+    // A failed apply puts back the commands it had replaced.
+    const auto roof = GlobalKeeper().roof;
+    fs::create_directories(favorites_ / "EC S5.sffanfx" / "inside");
+    EXPECT_EQ(apply(compositionJson("apply", "Wall", "S5", kWall)), FAIL);
+    EXPECT_EQ(GlobalKeeper().wall, wall);
+    EXPECT_EQ(GlobalKeeper().verticalCover, cover);
+    EXPECT_EQ(GlobalKeeper().roof, roof);
+    // An apply makes no Keeper of its own: no Keeper lines in its log.
+    const auto lines = temp_.logLines();
+    for (size_t i = insertLines; i < lines.size(); ++i)
+        EXPECT_EQ(lines[i].find("keeper "), std::string::npos) << lines[i];
     GlobalKeeper().roof.reset();
     GlobalKeeper().wall.reset();
     GlobalKeeper().verticalCover.reset();

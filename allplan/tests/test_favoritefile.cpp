@@ -263,10 +263,37 @@ TEST_F(FavoriteFile, AFailedStoreKeepsTheOldAndLeavesNoTemporaryFile) {
     for (const auto& entry : fs::directory_iterator(log_.folder()))
         EXPECT_EQ(entry.path().filename().string().find("processing"), std::string::npos) << entry.path();
 
-    // A folder that does not exist: nothing is written.
+    // A folder that does not exist: nothing is written, the writer's failure in two lines.
     EXPECT_FALSE(storeFavorite(tree, (log_.folder() / "none" / "Z.wafanfx").wstring()));
     EXPECT_FALSE(fs::exists(log_.folder() / "none"));
+    const auto lines = log_.logLines();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2], "[message] [error] Writing XML failed!");
+    EXPECT_NE(lines.back().find("the temporary file cannot be written"), std::string::npos) << lines.back();
+    EXPECT_EQ(log_.count("[message] [info] xml_parser::write_xml ok."), 1u);  // the first store only
 }
+
+#ifndef _WIN32
+// The temporary file is the store's own, in the favourites folder: a file of the shared
+// name in the common application data folder is never touched.
+TEST_F(FavoriteFile, TheSharedFolderIsNotUsedForTheTemporaryFile) {
+    const fs::path common = log_.folder() / "common";
+    fs::create_directories(common);
+    writeBytes(common / "Vantrel - processing file.dat", "another user's");
+    const std::string previous = platform::environmentVariable("VANTREL_COMMON_DATA_DIR");
+    platform::setEnvironmentVariable("VANTREL_COMMON_DATA_DIR", common.string());
+    FavoriteTree tree = read(L"<NEM_ATTRIBUTES/>");
+    const bool stored = storeFavorite(tree, favoritePath("X.bffanfx"));
+    platform::setEnvironmentVariable("VANTREL_COMMON_DATA_DIR", previous);
+    EXPECT_TRUE(stored);
+    EXPECT_EQ(fileBytes(common / "Vantrel - processing file.dat"), "another user's");
+    EXPECT_EQ(std::distance(fs::directory_iterator(common), fs::directory_iterator()), 1);
+    bool temporaryInFolder = false;
+    for (const auto& line : log_.logLines())
+        temporaryInFolder |= line.rfind("[message] Move " + log_.folder().string() + "/Vantrel - processing file ", 0) == 0;
+    EXPECT_TRUE(temporaryInFolder);
+}
+#endif
 
 TEST_F(FavoriteFile, CommonApplicationDataFolderEndsWithASeparator) {
     const std::string folder = commonAppDataFolder();

@@ -213,11 +213,12 @@ TEST_F(ApplyTest, DatabaseSwitchAndBack) {
         const char* fail;
         bool changed;
         int currentAfter;  // position in the host's database list
+        const char* logged;  // a database that cannot be read is logged from its cleared record
     } kCases[] = {
-        {"[]", true, 0},
-        {R"(["APIDb_GetContainingDatabaseID"])", false, 0},  // the change is refused outside it
-        {R"(["APIDb_GetCurrentDatabaseID"])", true, 1},      // no way back
-        {R"(["APIDb_ChangeCurrentDatabaseID"])", false, 0},
+        {"[]", true, 0, " Current DB is 1 \n Elem DB is 11\n"},
+        {R"(["APIDb_GetContainingDatabaseID"])", false, 0, " Current DB is 1 \n Elem DB is 0\n"},  // refused outside it
+        {R"(["APIDb_GetCurrentDatabaseID"])", true, 1, " Current DB is 0 \n Elem DB is 11\n"},    // no way back
+        {R"(["APIDb_ChangeCurrentDatabaseID"])", false, 0, " Current DB is 1 \n Elem DB is 11\n"},
     };
     load(std::string("{\"attributes\": ") + kAttributes + R"(, "databases": [{"title": "List", "type": "worksheet"}],
       "elements": [{"guid": "{00000000-0000-4000-8000-000000000001}", "type": "wall", "database": "List"}],
@@ -227,7 +228,9 @@ TEST_F(ApplyTest, DatabaseSwitchAndBack) {
         model.currentDatabase = model.databases[0].info.databaseUnId;
         element(1).changes = 0;
         element(1).ifcAttributes.clear();
+        const size_t logStart = model.debugText().size();
         EXPECT_EQ(apply(kWallsOnly), NoError);
+        EXPECT_NE(model.debugText().find(c.logged, logStart), std::string::npos) << c.fail;
         EXPECT_EQ(element(1).changes, c.changed ? 1 : 0) << c.fail;
         EXPECT_EQ(element(1).ifcAttributes.size(), 1u) << c.fail;  // written also after a failed change
         EXPECT_EQ(model.currentDatabase, model.databases[static_cast<size_t>(c.currentAfter)].info.databaseUnId)
@@ -235,6 +238,26 @@ TEST_F(ApplyTest, DatabaseSwitchAndBack) {
     }
     EXPECT_TRUE(logged(" Current DB is 1 "));
     EXPECT_TRUE(logged(" Elem DB is 11"));
+}
+
+// Every line of one element's apply, in the order of the steps: a section element in the
+// floor plan showing a wall in a worksheet.
+TEST_F(ApplyTest, LogsEveryStepInOrder) {
+    load(std::string("{\"attributes\": ") + kAttributes + R"(, "databases": [{"title": "List", "type": "worksheet"}],
+      "elements": [{"guid": "{00000000-0000-4000-8000-000000000001}", "type": "section", "parentType": "wall",
+                    "parentGuid": "{00000000-0000-4000-8000-000000000002}"},
+                   {"guid": "{00000000-0000-4000-8000-000000000002}", "type": "wall", "database": "List"}],
+      "selection": ["{00000000-0000-4000-8000-000000000001}"]})");
+    EXPECT_EQ(apply(kWallsOnly), NoError);
+    EXPECT_EQ(lines(), (std::vector<std::string>{
+                           "Selected 1 items (selectionCollector)", "Selected elem of type 29",
+                           "Selected child of type 1", "ACAPI_Element_Get", "", "OK",  // the second read
+                           "OK", "OK", " Current DB is 1 ", " Elem DB is 11", "OK",  // the databases
+                           "Assigning the composition for type 1", "ACAPI_Element_Change", "", "OK",
+                           "", "OK", "", "OK",  // the Name attribute read and set
+                           "OK"}));             // the floor plan current again
+    EXPECT_EQ(composite(element(2)), kWallsOnly);
+    EXPECT_EQ(model.currentDatabase, model.databases[0].info.databaseUnId);
 }
 
 TEST_F(ApplyTest, IfcDataIsWrittenAlsoAfterAFailedChange) {
@@ -248,6 +271,31 @@ TEST_F(ApplyTest, IfcDataIsWrittenAlsoAfterAFailedChange) {
     EXPECT_EQ(element(1).ifcAttributes.size(), 1u);
     EXPECT_EQ(element(2).changes, 1);
     EXPECT_TRUE(logged("Error: APIERR_GENERAL"));
+}
+
+// The change's switch for every type, for one type and for one element.
+TEST_F(ApplyTest, ChangeFailsForEveryTypeOneTypeOrOneElement) {
+    load(std::string("{\"attributes\": ") + kAttributes + R"(, "elements": [
+      {"guid": "{00000000-0000-4000-8000-000000000001}", "type": "wall"},
+      {"guid": "{00000000-0000-4000-8000-000000000002}", "type": "slab"}],
+      "selection": ["{00000000-0000-4000-8000-000000000001}", "{00000000-0000-4000-8000-000000000002}"]})");
+    const struct {
+        const char* fail;
+        int wallChanges, slabChanges;
+    } kCases[] = {
+        {R"(["ACAPI_Element_Change"])", 0, 0},
+        {R"(["ACAPI_Element_Change slab"])", 1, 0},
+        {R"(["ACAPI_Element_Change {00000000-0000-4000-8000-000000000001}"])", 0, 1},
+        {"[]", 1, 1},
+    };
+    for (const auto& c : kCases) {
+        failing(c.fail);
+        element(1).changes = element(2).changes = 0;
+        EXPECT_EQ(apply(kEverything), NoError);
+        EXPECT_EQ(element(1).changes, c.wallChanges) << c.fail;
+        EXPECT_EQ(element(2).changes, c.slabChanges) << c.fail;
+        EXPECT_EQ(model.undoSteps.back().ifcWritten.size(), 2u) << c.fail;  // written also after a failed change
+    }
 }
 
 TEST_F(ApplyTest, RefusedUndoableCommandFailsTheApply) {
@@ -435,6 +483,28 @@ TEST_F(PropagateTest, StoredRecordsReachEveryElementOfTheirComposites) {
     for (const HostElement& e : model.elements) EXPECT_EQ(e.changes, 0);
 }
 
+// Every line of a run over one wall, in the order of the steps.
+TEST_F(PropagateTest, LogsEveryStepInOrder) {
+    load(R"({"attributes": {"pens": [{"color": "#000000"}], "fills": [{"name": "Plná"}],
+      "surfaces": [{"name": "Šedá"}], "buildingMaterials": [{"name": "Beton"}],
+      "composites": [{"name": "Stěna #VTID 1", "flags": 1, "layers": [{"buildingMaterial": 1, "thickness": 0.2}]}]},
+      "elements": [{"guid": "{00000000-0000-4000-8000-000000000001}", "type": "wall", "structure": "composite",
+                    "composite": 1}]})");
+    IfcPropertyRecord record = NameOnly("Stěna #VTID 1");
+    record.FireRating = GS::UniString("REI 60");
+    record.FireRatingFlag = true;
+    store({NameOnly("Chybí"), record});
+    model.alertAnswers = {1};
+    PropagateIFCData();
+    EXPECT_EQ(lines(), (std::vector<std::string>{"Loaded unsuccessfuly Chybí (0)", "Loaded successfuly Stěna #VTID 1 (1)",
+                                                 "Elem type 1 idx 1", "", "OK", "", "OK",  // the Name attribute
+                                                 "", "OK"}));                              // the fire rating
+    ASSERT_EQ(model.undoSteps.size(), 1u);
+    ASSERT_EQ(element(1).ifcProperties.size(), 1u);
+    EXPECT_EQ(element(1).ifcProperties[0].set, "Pset_WallCommon");
+    EXPECT_EQ(element(1).ifcProperties[0].stringValue, "REI 60");
+}
+
 TEST_F(PropagateTest, DeclinedChangesAndLogsNothing) {
     load(kPropagateModel);
     store({NameOnly("Stěna #VTID 1")});
@@ -467,6 +537,28 @@ TEST_F(PropagateTest, NameBeyondTheNameFieldIsNotFound) {
     PropagateIFCData();
     EXPECT_TRUE(logged("Loaded unsuccessfuly " + std::string(300, 'x') + " (0)"));
     EXPECT_TRUE(model.undoSteps.empty());
+}
+
+// The name field holds 255 bytes of the 8-bit form: a name of 128 two-byte letters does not
+// fit, one byte less does and is found.
+TEST_F(PropagateTest, NameFieldCountsTheBytesOfThe8BitForm) {
+    std::string fits, tooLong;
+    for (int i = 0; i < 127; ++i) fits += "č";
+    fits += "x";
+    for (int i = 0; i < 128; ++i) tooLong += "č";
+    load(R"({"attributes": {"pens": [{"color": "#000000"}], "fills": [{"name": "Plná"}],
+      "surfaces": [{"name": "Šedá"}], "buildingMaterials": [{"name": "Beton"}],
+      "composites": [{"name": ")" + fits + R"(", "flags": 1, "layers": [{"buildingMaterial": 1, "thickness": 0.2}]}]},
+      "elements": [{"guid": "{00000000-0000-4000-8000-000000000001}", "type": "wall", "structure": "composite",
+                    "composite": 1}]})");
+    store({NameOnly(tooLong.c_str()), NameOnly(fits.c_str())});
+    model.alertAnswers = {1};
+    PropagateIFCData();
+    EXPECT_TRUE(logged("Loaded unsuccessfuly " + tooLong + " (0)"));
+    EXPECT_TRUE(logged("Loaded successfuly " + fits + " (1)"));
+    ASSERT_EQ(model.undoSteps.size(), 1u);
+    ASSERT_EQ(element(1).ifcAttributes.size(), 1u);
+    EXPECT_EQ(element(1).ifcAttributes[0].value, fits);
 }
 
 TEST_F(PropagateTest, NoStoredRecordsWalksAndWritesNothing) {

@@ -287,6 +287,9 @@ TEST_F(CompositionTest, NamesThatDoNotFitTheHostFailBeforeTheyReachIt) {
     std::string fitting(127, 'a');
     EXPECT_EQ(run(composition("S", layer(fitting) + "," + layer(longLayer), "10,20")), FAIL);
     EXPECT_TRUE(list(API_CompWallID).empty());
+    EXPECT_FALSE(logged("Searching for " + longLayer));  // never searched, nor made under a cut name
+    for (const HostAttribute& m : list(API_BuildingMaterialID))
+        EXPECT_NE(m.name.substr(0, 10), longLayer.substr(0, 10));
     // A name that fits, whose " [1]" form would not: the unique name fails without a call.
     const std::string edge(252, 'y');
     ASSERT_EQ(run(composition(edge, "", "")), END);

@@ -70,7 +70,7 @@ GSErrCode tElementGetElemList(API_ElemTypeID type, std::vector<API_Guid>* list,
     if (host().fails("ACAPI_Element_GetElemList", type)) return APIERR_GENERAL;
     // The elements of the current database only.
     for (const HostElement& e : host().elements)
-        if (!e.deleted && e.record.header.typeID == type && e.database == host().currentDatabase)
+        if (!e.deleted && e.record.header.typeID == type && host().databaseOf(e) == host().currentDatabase)
             list->push_back(e.record.header.guid);
     return NoError;
 }

@@ -418,8 +418,8 @@ void setFailingCalls(HostModel& model, const Value& list) {
             }
         if (call == "ACAPI_Element_GetElemList" || elementCallCanFail(call)) {
             known = true;
-            if (type.empty()) continue;
-            if (type[0] == '{') {  // one element
+            if (type.empty()) {  // every type
+            } else if (type[0] == '{') {  // one element
                 model.failingElementCalls.insert({call, APIGuidToString(guidOf(type))});
                 typeNumber = kNoSwitch;
             } else {

@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <rapidjson/document.h>
 
@@ -226,6 +227,10 @@ TEST_F(HostTable, ElementChangesNeedAnUndoableCommand) {
     API_Element element{};
     element.header.guid = wall.record.header.guid;
     ASSERT_EQ(t.elementGet(&element, 0), NoError);
+    // An element without a database lives in the floor plan.
+    std::vector<API_Guid> walls;
+    EXPECT_EQ(t.elementGetElemList(API_WallID, &walls, APIFilt_None, APIVarId_Generic, APINULLGuid), NoError);
+    EXPECT_EQ(walls, std::vector<API_Guid>{wall.record.header.guid});
     element.wall.thickness = 0.25;
     EXPECT_EQ(t.elementChange(&element, nullptr, nullptr, 0, true), APIERR_NEEDSUNDOSCOPE);
     const GSErrCode result = t.callUndoableCommand(GS::UniString("Aplikovat na výběr", CC_UTF8), [&] {
