@@ -82,6 +82,20 @@ const char* const kAttributeKinds[][2] = {
     {"buildingMaterials", "building material"}, {"composites", "composite"},
 };
 
+// The text of a menu's item n as the add-on registered it ("Fire resistance"), or "": the
+// texts are the menu's title, perhaps a submenu's, then the items ("text^...").
+std::string menuItemText(const Value& state, int menu, int item) {
+    for (const Value& m : list(state, "menus").GetArray()) {
+        if (integer(m, "id") != menu) continue;
+        int n = 0;
+        for (const std::string& t : strings(list(m, "texts"))) {
+            const size_t mark = t.find('^');
+            if (mark != std::string::npos && ++n == item) return t.substr(0, mark);
+        }
+    }
+    return "";
+}
+
 void archicad(const Value& scenario, const Value& state) {
     std::printf("  ArchiCAD %d, add-on %s\n", integer(*member(state, "host"), "version"),
                 text(*member(state, "addOn"), "path").c_str());
@@ -97,11 +111,19 @@ void archicad(const Value& scenario, const Value& state) {
                 std::printf("  %d. the designer selects %u element(s)\n", number, list(step, "select").Size());
             else if (member(step, "deleteElement") != nullptr)
                 std::printf("  %d. the designer deletes %s\n", number, text(step, "deleteElement").c_str());
+            else if (member(step, "writeFile") != nullptr)
+                std::printf("  %d. the file %s is written\n", number, text(step, "writeFile").c_str());
+            else if (member(step, "fail") != nullptr)
+                std::printf("  %d. from now on %u host call(s) fail\n", number, list(step, "fail").Size());
             continue;
         }
         if (next >= commands.Size()) break;
         const Value& c = commands[next++];
-        std::printf("  %d. menu %d, item %d: %s, result %d\n", number, integer(c, "menu"), integer(c, "item"),
+        const std::string item = member(step, "handlerOf") != nullptr
+                                     ? std::string("the Developer menu")
+                                     : menuItemText(state, integer(c, "menu"), integer(c, "item"));
+        std::printf("  %d. menu %d, item %d%s: %s, result %d\n", number, integer(c, "menu"), integer(c, "item"),
+                    item.empty() ? "" : (" (" + item + ")").c_str(),
                     member(c, "handled") != nullptr && c["handled"].GetBool() ? "handled" : "no handler",
                     integer(c, "result"));
         if (member(step, "page") != nullptr) {
@@ -135,8 +157,22 @@ void archicad(const Value& scenario, const Value& state) {
     printList("elements changed", changed);
     std::vector<std::string> undo;
     for (const Value& u : list(state, "undoSteps").GetArray())
-        undo.push_back("\"" + text(u, "name") + "\", result " + std::to_string(integer(u, "result")));
+        undo.push_back("\"" + text(u, "name") + "\", result " + std::to_string(integer(u, "result")) + ": " +
+                       std::to_string(list(u, "changed").Size()) + " element(s) changed, IFC data written on " +
+                       std::to_string(list(u, "ifcWritten").Size()));
     printList("undo steps", undo);
+    std::vector<std::string> alerts;
+    for (const Value& a : list(state, "alerts").GetArray()) {
+        std::string shown;
+        for (const char* part : {"title", "largeText", "smallText"})
+            if (!text(a, part).empty()) shown += (shown.empty() ? "\"" : " \"") + text(a, part) + "\"";
+        const int answer = integer(a, "answer");
+        const std::vector<std::string> buttons = strings(list(a, "buttons"));
+        if (answer >= 1 && static_cast<size_t>(answer) <= buttons.size())
+            shown += ", answered \"" + buttons[static_cast<size_t>(answer) - 1] + "\"";
+        alerts.push_back(shown);
+    }
+    printList("message boxes", alerts);
     printList("pages opened in the system browser", strings(list(state, "shellOpens")));
     if (const Value* memory = member(state, "memory"))
         std::printf("    host memory left allocated: %d handle(s), %d pointer(s)\n", integer(*memory, "liveHandles"),
@@ -176,7 +212,11 @@ void allplan(const Value& scenario, const Value& state) {
         }
         if (next >= events.Size()) break;
         const Value& e = events[next++];
-        std::printf("  %d. menu event %d\n", number, integer(e, "id"));
+        const int id = integer(e, "id");
+        std::string what;
+        if (id >= 34000 && id <= 34099) what = " (the library of group " + std::to_string(id - 34000) + ")";
+        if (id >= 34101 && id <= 34107) what = " (web-tool page " + std::to_string(id - 34100) + ")";
+        std::printf("  %d. menu event %d%s\n", number, id, what.c_str());
         if (member(step, "browser") != nullptr) {
             std::printf("     the library page in the browser%s:\n",
                         member(e, "browserRan") != nullptr && e["browserRan"].GetBool() ? ""
@@ -201,6 +241,7 @@ void allplan(const Value& scenario, const Value& state) {
     printList("message boxes", boxes);
     printList("input functions", strings(list(state, "inputFunctions")));
     printList("pages opened in the system browser", strings(list(state, "shellOpens")));
+    std::printf("    host objects left alive after the unload: %d\n", integer(state, "liveObjects"));
 }
 
 }  // namespace

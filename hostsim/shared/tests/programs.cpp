@@ -30,6 +30,8 @@ struct Host {
     // The same command without a browser in the install folder, and what stderr says.
     const char* withoutBrowser;
     const char* withoutBrowserSays;
+    // How the main job's account tells the library command of libraryScenario.
+    const char* sessionStep;
 };
 
 const Host kHosts[] = {
@@ -39,12 +41,14 @@ const Host kHosts[] = {
      "commands",
      R"({"install": {"configuration": ["ResourceNo = 32500"], "browser": false},
          "steps": [{"menu": 32500, "item": 1, "page": ["purejson|{\"data\":{}}"]}]})",
-     "step 1 (menu 32500): the browser was not started (the state tells more)"},
+     "step 1 (menu 32500): the browser was not started (the state tells more)",
+     "  1. menu 32600, item 1 (VANTREL building library): handled, result 0\n"},
     {"Allplan", "allplan-host", "--plugin",
      R"({"language": "en", "steps": [{"event": 34000, "browser": ["@sleep 400", "purejson|{\"data\":{}}"]}]})",
      "events",
      R"({"browserInstalled": false, "steps": [{"event": 34000, "browser": ["purejson|{\"data\":{}}"]}]})",
-     "step 1 (event 34000): the browser was not started (the state tells more)"},
+     "step 1 (event 34000): the browser was not started (the state tells more)",
+     "  1. menu event 34000 (the library of group 0)\n"},
 };
 
 struct Result {
@@ -197,7 +201,8 @@ TEST_P(Programs, ABrowserThatDidNotRunIsToldOnStderr) {
     EXPECT_TRUE(state.IsObject());
 }
 
-// The main job's account of a run: each page message with its reply, then the summary.
+// The main job's account of a run: the command by its menu text, each page message with its
+// reply, then the summary.
 TEST_P(Programs, TheSessionPairsEachMessageWithItsReply) {
     write("library.json", std::string(GetParam().libraryScenario).replace(
                               std::string(GetParam().libraryScenario).find("\"@sleep 400\""), 12,
@@ -209,6 +214,7 @@ TEST_P(Programs, TheSessionPairsEachMessageWithItsReply) {
     const std::string dialogue = "      page  > @at\n      reply < (empty message)\n"
                                  "      page  > \n      reply < (empty message)\n"
                                  "      page  > purejson|{\"data\":{}}\n      reply < purejson|{\"command\":";
+    EXPECT_NE(session.out.find(GetParam().sessionStep), std::string::npos) << session.out;
     EXPECT_NE(session.out.find(dialogue), std::string::npos) << session.out;
     EXPECT_NE(session.out.find("  Afterwards the host holds:\n"), std::string::npos) << session.out;
 }
