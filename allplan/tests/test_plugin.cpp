@@ -287,7 +287,13 @@ TEST(AllplanHost, SeededFavouritesTheirBytesAndTheRunsLog) {
     std::string stateText, error;
     for (const char* bad : {R"({"favorites": [{"text": "x"}]})", R"({"favorites": [{"name": "../x"}]})",
                             R"({"templates": {"myRoof.dhfanfx": 3}})", R"({"templates": {"a": {"text": "x", "encoding": "latin1"}}})",
-                            R"({"model": {"favoriteFolder": ""}, "favorites": [{"name": "x"}]})"})
+                            R"({"model": {"favoriteFolder": ""}, "favorites": [{"name": "x"}]})",
+                            // values of the wrong kind, and a host operation that does not exist
+                            R"({"templates": {"a": {"text": "x", "bom": "no"}}})",
+                            R"({"templates": {"a": {"text": "x", "encoding": 16}}})",
+                            R"({"favorites": [{"name": "x", "folder": "yes"}]})",
+                            R"({"favorites": [{"name": "x", "text": 5}]})",
+                            R"({"steps": [{"fail": ["opnActiveDatabase"]}]})"})
         EXPECT_FALSE(allplanhost::runScenario(bad, options(), stateText, error)) << bad;
 }
 

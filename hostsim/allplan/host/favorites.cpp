@@ -92,8 +92,8 @@ bool replacementBytes(const Value& v, std::string& bytes, std::string& error) {
         error = "a template object has a \"text\" or a \"hex\"";
         return false;
     }
-    const std::string encoding = v.HasMember("encoding") && v["encoding"].IsString() ? v["encoding"].GetString() : "utf-16le";
-    const bool bom = !(v.HasMember("bom") && v["bom"].IsBool() && !v["bom"].GetBool());
+    const std::string encoding = hostsim::json::text(v, "encoding", "utf-16le");
+    const bool bom = hostsim::json::flag(v, "bom", true);
     const std::string text = v["text"].GetString();
     if (encoding == "utf-16le" || encoding == "utf-16be") {
         bytes = utf16Bytes(text, encoding == "utf-16le", bom);
@@ -183,7 +183,7 @@ bool seedFavorites(const Value& scenario, const fs::path& folder, std::string& e
             return false;
         }
         const fs::path path = folder / fs::u8path(name);
-        if (f.HasMember("folder") && f["folder"].IsBool() && f["folder"].GetBool()) {
+        if (hostsim::json::flag(f, "folder")) {
             fs::create_directories(path, ec);
             continue;
         }
@@ -194,7 +194,7 @@ bool seedFavorites(const Value& scenario, const fs::path& folder, std::string& e
                 return false;
             }
         } else {
-            bytes = utf16Bytes(f.HasMember("text") && f["text"].IsString() ? f["text"].GetString() : "", true, false);
+            bytes = utf16Bytes(hostsim::json::text(f, "text"), true, false);
         }
         if (!writeFile(path, bytes)) {
             error = "cannot seed the favourite " + name;

@@ -176,12 +176,24 @@ void runFilterStep(StepRun& r, const Value& step) {
     s.failingOperations.erase("preTranslateMessage");
 }
 
+// The host operations that a "fail" step can make fail.
+const char* const kFailingOperations[] = {
+    "openActiveDatabase",        "openDatabase",           "closeDatabase",
+    "startTransaction",          "commit",                 "writeObject",
+    "selectObjectsByActiveFlag", "createWallLayer",        "createRoofSlab",
+    "createFreeIntAttribute",    "createFreeDoubleAttribute", "createFreeStringAttribute",
+    "createFreeEnumAttribute",   "newObjectArchitectureStyle", "newObjectFreeAttributesStyle"};
+
 void runFailStep(StepRun&, const Value& step) {
     HostState& s = State();
     s.failingOperations.clear();
     for (const Value& name : json::array(step, "fail")->GetArray()) {
         if (!name.IsString()) hostsim::scenarioFail("\"fail\" holds names of host operations");
-        s.failingOperations.insert(name.GetString());
+        const std::string operation = name.GetString();
+        bool known = false;
+        for (const char* k : kFailingOperations) known = known || operation == k;
+        if (!known) hostsim::scenarioFail("\"" + operation + "\" is no host operation that can fail");
+        s.failingOperations.insert(operation);
     }
 }
 
