@@ -167,6 +167,8 @@ TEST(LayerRecord, EveryMemberArrivesThroughCopyAndMove) {
         const LayerRecord made = way.make(source);
         expectEveryMember(made, styles);
         // The source keeps its styles whichever way the record went.
+        EXPECT_EQ(source.areaPaintStyle.get(), styles.areaPaintStyle.get());
+        EXPECT_EQ(source.architectureStyle.get(), styles.architectureStyle.get());
         EXPECT_EQ(source.commonStyle.get(), styles.commonStyle.get());
         EXPECT_EQ(source.heightDefinitionStyle.get(), styles.heightDefinitionStyle.get());
     }
