@@ -11,15 +11,18 @@ if(VANTREL_TESTS AND NOT VANTREL_FUZZ)
 endif()
 
 # vantrel_add_test(NAME name SOURCES ... LIBRARIES ... [LOCKS lock...] [TIMEOUT s])
-# One test executable, run by ctest (under wine in the Windows build). Tests that use
-# the one pipe name take the lock "BrowserPipe" so that they never run at once.
+# One test executable, run by ctest (under wine in the Windows build), with the main
+# function of cmake/testmain.cpp: on Linux every test program has a pipe folder of its
+# own. Tests that use the one pipe name take the lock "BrowserPipe" so that they never
+# run at once under one wineserver.
 function(vantrel_add_test)
   cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBRARIES;LOCKS" ${ARGN})
   if(NOT VANTREL_TESTS OR VANTREL_FUZZ)
     return()
   endif()
   add_executable(${T_NAME} ${T_SOURCES})
-  target_link_libraries(${T_NAME} PRIVATE ${T_LIBRARIES} GTest::gtest_main)
+  target_sources(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/testmain.cpp)
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBRARIES} platform GTest::gtest)
   add_test(NAME ${T_NAME} COMMAND ${T_NAME} --gtest_brief=1)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
@@ -27,10 +30,5 @@ function(vantrel_add_test)
   set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT})
   if(T_LOCKS)
     set_tests_properties(${T_NAME} PROPERTIES RESOURCE_LOCK "${T_LOCKS}")
-  endif()
-  # Each build folder's tests have a pipe folder of their own (Linux), so that the tests
-  # of two build folders never meet on the pipe.
-  if(NOT WIN32)
-    set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "VANTREL_PIPE_DIR=${CMAKE_BINARY_DIR}/pipe")
   endif()
 endfunction()

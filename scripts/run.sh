@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The main job: installs what is missing, builds the optimised Linux build and runs a
 # session of each simulated host in which the stand-in browser sends real page messages;
-# the dialogue and the host objects are printed. Safe to run again.
+# the dialogue of each library command and a summary of what the host holds afterwards
+# are printed, the whole host states go to files whose paths are printed. Safe to run again.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
@@ -19,9 +20,10 @@ echo "=== Browser-link session (log in $out/linkdemo.log) ==="
 for host in archicad allplan; do
   if [ -x "$bin/$host-host" ] && [ -f "examples/$host/sample.json" ]; then
     echo
-    echo "=== Simulated ${host} host: examples/$host/sample.json (state in $out/$host-state.json) ==="
+    echo "=== Simulated ${host} host: a designer's session (examples/$host/sample.json) ==="
     "$bin/$host-host" "examples/$host/sample.json" "$out/$host-state.json"
-    cat "$out/$host-state.json"
+    "$bin/session" "examples/$host/sample.json" "$out/$host-state.json"
+    echo "  The whole host state: $out/$host-state.json"
   fi
 done
 

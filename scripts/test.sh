@@ -31,6 +31,13 @@ echo "=== Fuzzing the automaton for ${fuzz_seconds} s ==="
 cmake --preset fuzz
 cmake --build --preset fuzz
 mkdir -p "$scratch/corpus"
-build/fuzz/bin/automaton_fuzz -max_total_time="$fuzz_seconds" -max_len=65536 -print_final_stats=1 \
-  "$scratch/corpus" fuzz/corpus 2>&1 | tail -n 12
-echo "fuzzing finished without a crash"
+fuzz_log="$scratch/fuzz.log"
+# A crashing input is kept in build/fuzz/ (crash-...); the end of the fuzzer's log tells it.
+if ! build/fuzz/bin/automaton_fuzz -max_total_time="$fuzz_seconds" -max_len=65536 -print_final_stats=1 \
+    -artifact_prefix=build/fuzz/ "$scratch/corpus" fuzz/corpus >"$fuzz_log" 2>&1; then
+  tail -n 40 "$fuzz_log"
+  echo "fuzzing failed: see the lines above and build/fuzz/crash-*"
+  exit 1
+fi
+runs="$(sed -n 's/^stat::number_of_executed_units: *//p' "$fuzz_log" | tail -n 1)"
+echo "fuzzing finished: ${runs:-an unknown number of} inputs run in ${fuzz_seconds} s, crashes: none"

@@ -79,6 +79,99 @@ TEST(LayerRecord, MovedRecordKeepsTextsAndSourceKeepsStyles) {
     EXPECT_EQ(style->RefCount(), refsBefore + 1);
 }
 
+namespace {
+
+// Every member of the record set apart from its default.
+LayerRecord everyMemberSet() {
+    LayerRecord r;
+    r.thickness = 0.25;
+    r.layerCode = 22;
+    r.layerValue1 = 1.5;
+    r.layerValue2 = 2.5;
+    r.colorIndex = 9;
+    r.codeText = L"code";
+    r.text1 = L"one";
+    r.text2 = L"two";
+    r.text3 = L"three";
+    r.text4 = L"four";
+    r.text5 = L"five";
+    r.structuralAnalysisMaterial = L"C25/30";
+    r.manufacturer = L"maker";
+    r.shortDescription = L"short";
+    r.compositionName = L"Wall A";
+    r.buildingType = 3;
+    r.heightForVerticalType = 4;
+    r.heightForVerticalHeight1 = 5.5;
+    r.heightForVerticalHeight2 = 6.5;
+    r.eavesEndingType = 7;
+    r.ridgeEndingType = 8;
+    r.optionalText = {true, L"group"};
+    return r;
+}
+
+void expectEveryMember(const LayerRecord& r, const LayerRecord& source) {
+    EXPECT_EQ(r.areaPaintStyle.get(), source.areaPaintStyle.get());
+    EXPECT_EQ(r.architectureStyle.get(), source.architectureStyle.get());
+    EXPECT_EQ(r.heightDefinitionStyle.get(), source.heightDefinitionStyle.get());
+    EXPECT_EQ(r.commonStyle.get(), source.commonStyle.get());
+    EXPECT_EQ(r.thickness, 0.25);
+    EXPECT_EQ(r.layerCode, 22);
+    EXPECT_EQ(r.layerValue1, 1.5);
+    EXPECT_EQ(r.layerValue2, 2.5);
+    EXPECT_EQ(r.colorIndex, 9);
+    EXPECT_EQ(r.codeText, L"code");
+    EXPECT_EQ(r.text1, L"one");
+    EXPECT_EQ(r.text2, L"two");
+    EXPECT_EQ(r.text3, L"three");
+    EXPECT_EQ(r.text4, L"four");
+    EXPECT_EQ(r.text5, L"five");
+    EXPECT_EQ(r.structuralAnalysisMaterial, L"C25/30");
+    EXPECT_EQ(r.manufacturer, L"maker");
+    EXPECT_EQ(r.shortDescription, L"short");
+    EXPECT_EQ(r.compositionName, L"Wall A");
+    EXPECT_EQ(r.buildingType, 3);
+    EXPECT_EQ(r.heightForVerticalType, 4);
+    EXPECT_EQ(r.heightForVerticalHeight1, 5.5);
+    EXPECT_EQ(r.heightForVerticalHeight2, 6.5);
+    EXPECT_EQ(r.eavesEndingType, 7);
+    EXPECT_EQ(r.ridgeEndingType, 8);
+    EXPECT_TRUE(r.optionalText.isSet);
+    EXPECT_EQ(r.optionalText.text, L"group");
+}
+
+}  // namespace
+
+TEST(LayerRecord, EveryMemberArrivesThroughCopyAndMove) {
+    struct Way {
+        const char* name;
+        LayerRecord (*make)(LayerRecord& source);
+    };
+    const Way ways[] = {
+        {"copy", [](LayerRecord& s) { return LayerRecord(s); }},
+        {"copy assignment", [](LayerRecord& s) {
+             LayerRecord r;
+             r = s;
+             return r;
+         }},
+        {"move", [](LayerRecord& s) { return LayerRecord(std::move(s)); }},
+        {"move assignment", [](LayerRecord& s) {
+             LayerRecord r;
+             r = std::move(s);
+             return r;
+         }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        LayerRecord source = everyMemberSet();
+        const LayerRecord styles = source;  // keeps the source's style pointers to compare
+        const LayerRecord made = way.make(source);
+        expectEveryMember(made, styles);
+        // The source keeps its styles whichever way the record went.
+        EXPECT_EQ(source.commonStyle.get(), styles.commonStyle.get());
+        EXPECT_EQ(source.heightDefinitionStyle.get(), styles.heightDefinitionStyle.get());
+    }
+}
+
 TEST(AttributeRecord, ListsKeepTheOrderOfAdding) {
     AttributeRecord r;
     EXPECT_TRUE(r.intAttributes.empty() && r.stringAttributes.empty() && r.doubleAttributes.empty() &&

@@ -1,6 +1,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
@@ -15,6 +16,7 @@ class ScriptedHandlers : public HostHandlers {
 public:
     AutomatonState composition = END, apply = END, material = END;
     int compositions = 0, applies = 0, materials = 0;
+    size_t depthAtMaterial = 0;  // frames on the stack while the material handler runs
     std::string lastOption;  // "options"."action" of the last handled document
 
     AutomatonState onComposition(CommunicationAutomaton&, rapidjson::Document& d) override {
@@ -27,8 +29,9 @@ public:
         note(d);
         return apply;
     }
-    AutomatonState parseMaterial(CommunicationAutomaton&, rapidjson::Document& d, std::string& reply) override {
+    AutomatonState parseMaterial(CommunicationAutomaton& a, rapidjson::Document& d, std::string& reply) override {
         ++materials;
+        depthAtMaterial = a.depth();
         note(d);
         reply = "scribbled by the handler";
         return material;
@@ -197,6 +200,27 @@ TEST_F(AutomatonTest, StateLogOfAnInsertThatAsksAndIsAnswered) {
     EXPECT_EQ(bound.sink.texts(),
               (std::vector<std::string>{"IDDLE", "COMPOSITION", "END", "Uplink: " + kOk,
                                         "Downlink: " + composition("insert", "Stena", "overwrite") + "."}));
+}
+
+// A composition or apply handler that hands over to the material handler stays on the
+// stack below the material frame, and stays there after the step.
+TEST_F(AutomatonTest, HandingOverToTheMaterialHandlerKeepsTheHandlersFrame) {
+    for (const char* command : {"insert", "apply"}) {
+        SCOPED_TRACE(command);
+        CommunicationAutomaton fresh(handlers);
+        handlers.composition = handlers.apply = MATERIAL;
+        handlers.material = END;
+        const std::string m = composition(command);
+        char* reply = nullptr;
+        uint32_t length = 0;
+        EXPECT_TRUE(fresh.processMessage(m.data(), m.size(), &reply, &length));
+        ASSERT_NE(reply, nullptr);
+        EXPECT_EQ(std::string(reply), kOk);
+        std::free(reply);
+        EXPECT_EQ(handlers.depthAtMaterial, 3u);  // IDDLE, the handler's frame, MATERIAL
+        EXPECT_EQ(fresh.depth(), 3u);             // IDDLE, the handler's frame, IDDLE
+        EXPECT_EQ(fresh.topState(), IDDLE);
+    }
 }
 
 TEST_F(AutomatonTest, QuestionSubtypes) {

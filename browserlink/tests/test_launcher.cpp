@@ -82,7 +82,9 @@ TEST_F(LauncherTest, ServesTheStartedBrowserToTheEnd) {
                   "",
                   "purejson|{\"command\":\"OK\"}",
               }));
-    EXPECT_TRUE(bound.sink.inOrder({"The thread is launched.", "Pipes connected", "InstanceThread exitting.\n",
+    // The watchdog's first line may come before or after the browser's connection.
+    EXPECT_TRUE(bound.sink.has("The thread is launched."));
+    EXPECT_TRUE(bound.sink.inOrder({"Pipes connected", "InstanceThread exitting.\n",
                                     "The listening has finished.", "The joining has finished."}));
     EXPECT_FALSE(bound.sink.has("Fake connection."));
     EXPECT_EQ(bound.sink.texts().back(), "The joining has finished.");
@@ -145,6 +147,14 @@ public:
     bool refuseThreads = false;
     std::atomic<int> sleeps{0};
     std::atomic<size_t> linesAtSleep120{0};
+    std::vector<size_t> linesBeforeSleep;  // the log's length when each sleep began
+
+    // How many sleeps came before the line of this index of the log's texts.
+    int sleepsBefore(size_t line) const {
+        int n = 0;
+        for (size_t length : linesBeforeSleep) n += length <= line ? 1 : 0;
+        return n;
+    }
 
     std::unique_ptr<RunningThread> start(void (*body)(void*), void* argument) override {
         if (refuseThreads) return nullptr;
@@ -158,6 +168,7 @@ public:
     }
     void sleep(double seconds) override {
         EXPECT_EQ(seconds, 0.25);
+        linesBeforeSleep.push_back(sink_.texts().size());
         int n = ++sleeps;
         if (n == 120) linesAtSleep120 = sink_.texts().size();
         if (n == endWaitAfter && server) server->impl().listening = false;
@@ -192,6 +203,22 @@ TEST_F(Watchdog, ReadsTheMarkBeforeEachOf120SleepsThenConnects) {
     ASSERT_GT(texts.size(), threads.linesAtSleep120.load());
     EXPECT_EQ(texts[threads.linesAtSleep120], "Fake connection.");
     EXPECT_EQ(texts[threads.linesAtSleep120 + 1].rfind("Try to open pipe, error ", 0), 0u);
+}
+
+// 120 sleeps while nobody connects, then the fake connection, held for 20 sleeps while
+// the server does not take it, then the next attempt.
+TEST_F(Watchdog, SleepsExactlyAsOftenAsItShouldBeforeEachAttempt) {
+    runUntilTheWaitEndsAfter(150);
+    const std::vector<std::string> texts = bound.sink.texts();
+    std::vector<int> fake, attempts;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        if (texts[i] == "Fake connection.") fake.push_back(threads.sleepsBefore(i));
+        if (texts[i].rfind("Try to open pipe, error ", 0) == 0) attempts.push_back(threads.sleepsBefore(i));
+    }
+    EXPECT_EQ(fake, std::vector<int>{120});
+    ASSERT_GE(attempts.size(), 2u);
+    EXPECT_EQ(attempts[0], 120);
+    EXPECT_EQ(attempts[1], 140);
 }
 
 TEST_F(Watchdog, EndsAtOnceWhenTheServerNoLongerWaits) {

@@ -1,6 +1,17 @@
+#include <cstdio>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <thread>
+
+#ifndef _WIN32
+#include <sys/fsuid.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -224,6 +235,91 @@ TEST(PlatformPipe, FolderOpenToOthersIsRefused) {
     EXPECT_FALSE(fs::exists(folder / kName));
     platform::setEnvironmentVariable("VANTREL_PIPE_DIR", saved);
     fs::remove_all(folder);
+}
+
+// A pipe folder of the test's own, named in VANTREL_PIPE_DIR while the object lives.
+class PipeFolder {
+public:
+    PipeFolder() : saved_(platform::environmentVariable("VANTREL_PIPE_DIR")) {
+        path = std::filesystem::path(platform::createPrivateFolder("vantrel-folder-test-"));
+        platform::setEnvironmentVariable("VANTREL_PIPE_DIR", path.string());
+    }
+    ~PipeFolder() {
+        platform::setEnvironmentVariable("VANTREL_PIPE_DIR", saved_);
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+    std::filesystem::path path;
+
+private:
+    std::string saved_;
+};
+
+TEST(PlatformPipe, FolderWithGroupOrOtherBitsIsRefused) {
+    for (mode_t mode : {0750, 0720, 0710, 0705, 0702, 0701}) {
+        SCOPED_TRACE(mode);
+        PipeFolder folder;
+        ASSERT_EQ(::chmod(folder.path.c_str(), mode), 0);
+        EXPECT_EQ(platform::createPipeServer(kName), nullptr);
+        EXPECT_EQ(platform::lastErrorCode(), 5u);
+        EXPECT_EQ(platform::openPipeClient(kName), nullptr);
+        EXPECT_FALSE(std::filesystem::exists(folder.path / kName));
+    }
+}
+
+constexpr uid_t kOtherUser = 65534;  // nobody
+
+TEST(PlatformPipe, FolderOfAnotherUserIsRefused) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to give the folder away";
+    PipeFolder folder;
+    ASSERT_EQ(::chown(folder.path.c_str(), kOtherUser, kOtherUser), 0);
+    ASSERT_EQ(::chmod(folder.path.c_str(), 0700), 0);
+    EXPECT_EQ(platform::createPipeServer(kName), nullptr);
+    EXPECT_EQ(platform::lastErrorCode(), 5u);
+    EXPECT_FALSE(std::filesystem::exists(folder.path / kName));
+}
+
+// The peer's process id counts only when the peer runs as this user: a client of another
+// user is an unknown process, even when its process id is the one the server expects.
+TEST(PlatformPipe, PeerOfAnotherUserHasNoProcessId) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to connect as another user";
+    PipeFolder folder;
+    const std::string socketPath = (folder.path / kName).string();
+    for (bool otherUser : {false, true}) {
+        SCOPED_TRACE(otherUser ? "another user" : "this user");
+        platform::Pipe server = platform::createPipeServer(kName);
+        ASSERT_NE(server, nullptr);
+        int report[2];
+        ASSERT_EQ(::pipe(report), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // Another effective user (what the peer check sees) that still enters the
+            // root-owned folder through its file-system user.
+            char connected = 0;
+            if (!otherUser || ::setresuid(0, kOtherUser, 0) == 0) {
+                ::setfsuid(0);
+                sockaddr_un address{};
+                address.sun_family = AF_UNIX;
+                std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath.c_str());
+                const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+                connected = fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+            }
+            // The connection waits in the backlog with the credentials of its connect.
+            ::_exit(::write(report[1], &connected, 1) == 1 ? 0 : 5);
+        }
+        ::close(report[1]);
+        char connected = 0;
+        ASSERT_EQ(::read(report[0], &connected, 1), 1);
+        ASSERT_TRUE(connected);
+        ASSERT_TRUE(platform::connectPipe(server));
+        EXPECT_EQ(platform::pipeClientProcessId(server), otherUser ? 0u : static_cast<uint32_t>(child));
+        platform::closePipe(server);
+        ::close(report[0]);
+        int status = -1;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
 }
 #endif
 

@@ -506,6 +506,17 @@ std::wstring tempFolder() {
     return fromUtf8(folder);
 }
 
+std::wstring createPrivateFolder(const std::string& prefix) {
+    std::string pattern = toSystemCodePage(tempFolder()) + prefix + "XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    if (::mkdtemp(name.data()) == nullptr) {  // mode 0700, fails rather than reuse a name
+        setErrno(errno);
+        return L"";
+    }
+    return fromUtf8(name.data());
+}
+
 std::string toSystemCodePage(const std::wstring& text) {
     std::wstring_convert<std::codecvt_utf8<wchar_t>> convert("?", L"");
     return convert.to_bytes(text);
@@ -581,6 +592,16 @@ bool pathExists(const std::wstring& path) {
 std::string commonDataFolder() {
     std::string folder = environmentVariable("VANTREL_COMMON_DATA_DIR");
     return folder.empty() ? "/var/tmp" : folder;
+}
+
+std::wstring executablePath() {
+    std::vector<char> buffer(4096);
+    ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
+    if (n <= 0 || static_cast<size_t>(n) >= buffer.size()) {
+        setErrno(n < 0 ? errno : ENAMETOOLONG);
+        return L"";
+    }
+    return fromUtf8(std::string(buffer.data(), static_cast<size_t>(n)));
 }
 
 void shellOpen(const std::string& target) {

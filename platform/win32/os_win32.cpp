@@ -196,6 +196,22 @@ std::wstring tempFolder() {
     return n > 0 && n <= MAX_PATH ? std::wstring(buffer, n) : std::wstring();
 }
 
+std::wstring createPrivateFolder(const std::string& prefix) {
+    const std::wstring base = tempFolder();
+    if (base.empty()) return L"";
+    static volatile LONG counter = 0;
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        std::wstring path = base;
+        for (char c : prefix) path += static_cast<wchar_t>(static_cast<unsigned char>(c));
+        path += std::to_wstring(::GetCurrentProcessId()) + L"-" +
+                std::to_wstring(::InterlockedIncrement(&counter)) + L"-" +
+                std::to_wstring(::GetTickCount());
+        if (::CreateDirectoryW(path.c_str(), nullptr)) return path;
+        if (::GetLastError() != ERROR_ALREADY_EXISTS) return L"";
+    }
+    return L"";
+}
+
 std::string toSystemCodePage(const std::wstring& text) {
     if (text.empty()) return "";
     int n = ::WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr,
@@ -251,6 +267,19 @@ std::string commonDataFolder() {
     char buffer[MAX_PATH];
     if (::SHGetFolderPathA(nullptr, CSIDL_COMMON_APPDATA, nullptr, 0, buffer) != S_OK) return "";
     return buffer;
+}
+
+std::wstring executablePath() {
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        DWORD n = ::GetModuleFileNameW(nullptr, &path[0], static_cast<DWORD>(path.size()));
+        if (n == 0) return L"";
+        if (n < path.size()) {
+            path.resize(n);
+            return path;
+        }
+        path.resize(path.size() * 2);  // cut off: try a longer buffer
+    }
 }
 
 void shellOpen(const std::string& target) {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "browserlink/communicationautomaton.h"
 #include "browserlink/host.h"
 #include "browserlink/settings.h"
+#include "lumiview/script.h"
 #include "platform/os.h"
 
 namespace fs = std::filesystem;
@@ -74,10 +76,9 @@ private:
 };
 
 std::vector<std::string> readLines(const std::string& path) {
-    std::vector<std::string> lines;
     std::ifstream in(path, std::ios::binary);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
+    return lumiview::scriptLines(
+        std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
 }
 
 }  // namespace
@@ -90,10 +91,16 @@ int main(int argc, char** argv) {
     FILE* log = argc > 2 ? std::fopen(argv[2], "w") : stdout;
     if (!log) return 2;
 
-    // A temporary installation with the stand-in browser beside this program.
-    fs::path here = fs::absolute(argv[0]).parent_path();
-    fs::path install = fs::temp_directory_path() / ("vantrel-demo-" + std::to_string(platform::currentProcessId()));
-    fs::create_directories(install);
+    // A temporary installation with the stand-in browser beside this program, and a pipe
+    // folder of this run's own unless the caller named one.
+    const fs::path here = fs::path(platform::executablePath()).parent_path();
+    const fs::path install = platform::createPrivateFolder("vantrel-demo-");
+    if (install.empty()) {
+        std::fprintf(stderr, "linkdemo: cannot create a temporary folder\n");
+        return 1;
+    }
+    if (platform::environmentVariable("VANTREL_PIPE_DIR").empty())
+        platform::setEnvironmentVariable("VANTREL_PIPE_DIR", (install / "pipe").string());
     const char* browser = fs::exists(here / "lumiview.exe") ? "lumiview.exe" : "lumiview";
     fs::copy_file(here / browser, install / browser, fs::copy_options::overwrite_existing);
     platform::setEnvironmentVariable("VANTREL_INSTALL_DIR", install.string());
@@ -110,9 +117,8 @@ int main(int argc, char** argv) {
     std::printf("Browser command line:\n  %s\n\n", line.c_str());
     int result = BrowserLauncher().run(line);
 
-    std::vector<std::string> sent;
-    for (const std::string& s : readLines(argv[1]))
-        if (s.empty() || s[0] != '@') sent.push_back(s);
+    // The messages as the browser sent them, so that each pairs with its reply.
+    const std::vector<std::string> sent = lumiview::scriptMessages(readLines(argv[1]));
     std::vector<std::string> replies = readLines((install / "transcript.txt").string());
     std::printf("\nDialogue (%zu messages, launcher result %d):\n", sent.size(), result);
     for (size_t i = 0; i < sent.size(); ++i)

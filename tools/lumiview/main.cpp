@@ -1,20 +1,18 @@
 // Stand-in for the browser host program: connects to the pipe named by --pipe= and
 // replays a script of page messages, writing every reply to a transcript.
 //
-// Script (LUMIVIEW_SCRIPT or --script=): one message a line, sent without its line end;
-// an empty line sends an empty message. Directives: "@sleep MS", "@noconnect" (first
-// line: exit without connecting), "@host TEXT" appends TEXT as a line to the file that
-// LUMIVIEW_HOST_FILE names (the simulated host takes it before the next message is
-// served), "@@text" sends "@text".
+// Script (LUMIVIEW_SCRIPT or --script=): lumiview/script.h tells how its lines are read.
 // Transcript (LUMIVIEW_TRANSCRIPT or --transcript=): one line per reply, its bytes up to
 // the NUL. LUMIVIEW_ARGS_FILE, when set, receives the command line's words, one a line.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "lumiview/script.h"
 #include "platform/os.h"
 
 namespace {
@@ -31,14 +29,9 @@ std::string setting(int argc, char** argv, const char* switchName, const char* v
     return value.empty() ? platform::environmentVariable(variable) : value;
 }
 
-std::vector<std::string> readLines(const std::string& path) {
-    std::vector<std::string> lines;
+std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-    }
-    return lines;
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // Connects, retrying for a few seconds while the server is not yet there or busy.
@@ -80,26 +73,27 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    std::vector<std::string> script = scriptPath.empty() ? std::vector<std::string>()
-                                                         : readLines(scriptPath);
-    if (!script.empty() && script.front() == "@noconnect") return 0;
+    const std::vector<std::string> script =
+        scriptPath.empty() ? std::vector<std::string>() : lumiview::scriptLines(readFile(scriptPath));
+    if (lumiview::neverConnects(script)) return 0;
     std::ofstream transcript;
     if (!transcriptPath.empty()) transcript.open(transcriptPath, std::ios::binary);
 
     platform::Pipe pipe = nullptr;
     int status = 0;
     for (const std::string& line : script) {
-        if (line.rfind("@sleep ", 0) == 0) {
-            platform::sleepMilliseconds(static_cast<uint32_t>(std::strtoul(line.c_str() + 7, nullptr, 10)));
+        const lumiview::ScriptLine read = lumiview::readScriptLine(line);
+        if (read.kind == lumiview::ScriptLine::Sleep) {
+            platform::sleepMilliseconds(read.milliseconds);
             continue;
         }
-        if (line.rfind("@host ", 0) == 0) {
+        if (read.kind == lumiview::ScriptLine::Host) {
             std::ofstream host(hostPath, std::ios::binary | std::ios::app);
-            host << line.substr(6) << '\n';
+            host << read.message << '\n';
             if (hostPath.empty() || !host.flush()) std::fprintf(stderr, "lumiview: cannot write the host line\n");
             continue;
         }
-        std::string message = line.rfind("@@", 0) == 0 ? line.substr(1) : line;
+        const std::string& message = read.message;
         if (!pipe && !(pipe = connect(pipeName))) {
             std::fprintf(stderr, "lumiview: cannot open pipe %s\n", pipeName.c_str());
             return 1;

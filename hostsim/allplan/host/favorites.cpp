@@ -5,6 +5,7 @@
 #include <system_error>
 #include <vector>
 
+#include "shared/scenarioread.h"
 #include "text.h"
 
 namespace allplanhost {
@@ -79,6 +80,7 @@ bool replacementBytes(const Value& v, std::string& bytes, std::string& error) {
         error = "a template is null, a text or an object";
         return false;
     }
+    hostsim::knownMembers(v, "a template", {"text", "hex", "encoding", "bom"});
     if (v.HasMember("hex")) {
         if (!v["hex"].IsString() || !hexBytes(v["hex"].GetString(), bytes)) {
             error = "a template's \"hex\" is a text of hexadecimal digit pairs";
@@ -174,6 +176,7 @@ bool seedFavorites(const Value& scenario, const fs::path& folder, std::string& e
             error = "a seeded favourite is an object with a \"name\"";
             return false;
         }
+        hostsim::knownMembers(f, "a seeded favourite", {"name", "folder", "hex", "text"});
         const std::string name = f["name"].GetString();
         if (name.empty() || name.find_first_of("/\\") != std::string::npos || name == "." || name == "..") {
             error = "a seeded favourite's name is a file name";

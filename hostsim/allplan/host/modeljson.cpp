@@ -5,6 +5,7 @@
 
 #include "allplan/hoststate.h"
 #include "allplan/noi_arch.h"
+#include "shared/scenarioread.h"
 #include "text.h"
 
 namespace allplanhost {
@@ -17,27 +18,23 @@ struct ModelError {
     std::string text;
 };
 
+// A member of the wrong kind is an error naming it; a missing one gives the fallback.
 std::wstring wideMember(const Value& v, const char* name, const std::wstring& fallback = L"") {
-    auto m = v.FindMember(name);
-    return m != v.MemberEnd() && m->value.IsString() ? fromUtf8(m->value.GetString()) : fallback;
+    return hostsim::json::member(v, name) != nullptr ? fromUtf8(hostsim::json::text(v, name)) : fallback;
 }
-int intMember(const Value& v, const char* name, int fallback) {
-    auto m = v.FindMember(name);
-    return m != v.MemberEnd() && m->value.IsInt() ? m->value.GetInt() : fallback;
-}
+int intMember(const Value& v, const char* name, int fallback) { return hostsim::json::integer(v, name, fallback); }
 double doubleMember(const Value& v, const char* name, double fallback) {
-    auto m = v.FindMember(name);
-    return m != v.MemberEnd() && m->value.IsNumber() ? m->value.GetDouble() : fallback;
+    return hostsim::json::number(v, name, fallback);
 }
-const Value* member(const Value& v, const char* name) {
-    auto m = v.FindMember(name);
-    return m != v.MemberEnd() ? &m->value : nullptr;
-}
+const Value* member(const Value& v, const char* name) { return hostsim::json::member(v, name); }
+const Value* objectMember(const Value& v, const char* name) { return hostsim::json::object(v, name); }
+const Value* arrayMember(const Value& v, const char* name) { return hostsim::json::array(v, name); }
 
 // ---- reading ----------------------------------------------------------------------------
 
 CNOI_SmartPtr<CNOI_FreeAttribute> readAttribute(const Value& a) {
-    if (!a.IsObject() || !a.HasMember("number") || !a["number"].IsInt())
+    hostsim::knownMembers(a, "a free attribute", {"number", "kind", "value"});
+    if (!a.HasMember("number") || !a["number"].IsInt())
         throw ModelError{"a free attribute needs an integer \"number\""};
     int number = a["number"].GetInt();
     std::string kind = a.HasMember("kind") && a["kind"].IsString() ? a["kind"].GetString() : "";
@@ -59,7 +56,8 @@ CNOI_SmartPtr<CNOI_FreeAttributesStyle> readFreeAttributes(const Value& sets) {
     if (!sets.IsArray()) throw ModelError{"\"freeAttributes\" is an array of sets or null"};
     CNOI_FreeAttributeSetList list;
     for (const Value& s : sets.GetArray()) {
-        if (!s.IsObject()) throw ModelError{"a free-attribute set is an object"};
+        hostsim::knownMembers(s, "a free-attribute set",
+                              {"layerNumber", "macroType", "programType", "attrCategory", "attributes"});
         auto set = CNOI_FreeAttributeSet::CreateObj();
         set->LayerNumber(intMember(s, "layerNumber", 0));
         set->MacroType(static_cast<unsigned>(intMember(s, "macroType", 0)));
@@ -79,6 +77,7 @@ CNOI_SmartPtr<CNOI_FreeAttributesStyle> readFreeAttributes(const Value& sets) {
 }
 
 void readCommonStyle(const Value& v, CNOI_CommonStyle& s) {
+    hostsim::knownMembers(v, "\"commonStyle\"", {"pen", "stroke", "layer", "color"});
     s.Pen(intMember(v, "pen", s.Pen()));
     s.Stroke(intMember(v, "stroke", s.Stroke()));
     s.Layer(intMember(v, "layer", s.Layer()));
@@ -86,11 +85,13 @@ void readCommonStyle(const Value& v, CNOI_CommonStyle& s) {
 }
 
 void readLevel(const Value& v, CNOI_HeightDefinitionLevelStyle& level) {
+    hostsim::knownMembers(v, "a height level", {"offset", "meaning", "method", "planeCutting"});
     auto r = level.RelationToPlane();
     r->OffsetValue(doubleMember(v, "offset", 0.0));
     r->HeightReferenceMeaning(CNOI_EnumHeightMeaning(intMember(v, "meaning", 0)));
     r->HeightMeasureMethod(CNOI_EnumHeightMeasureMethod(intMember(v, "method", 0)));
-    if (const Value* p = member(v, "planeCutting"); p && p->IsObject()) {
+    if (const Value* p = objectMember(v, "planeCutting")) {
+        hostsim::knownMembers(*p, "\"planeCutting\"", {"maxHeight", "modelling"});
         auto rule = CNOI_PlaneCuttingRuleStyle::CreateObj();
         rule->MaxHeight(doubleMember(*p, "maxHeight", 0.0));
         rule->ElementToPlaneModelling(CNOI_EnumElementToPlaneModeling(intMember(*p, "modelling", 0)));
@@ -99,7 +100,8 @@ void readLevel(const Value& v, CNOI_HeightDefinitionLevelStyle& level) {
 }
 
 void readMaterialStyles(const Value& v, CNOI_ArchMaterialObject& o) {
-    if (const Value* a = member(v, "areaPaint"); a && a->IsObject()) {
+    if (const Value* a = objectMember(v, "areaPaint")) {
+        hostsim::knownMembers(*a, "\"areaPaint\"", {"id", "backgroundColorId", "flag"});
         auto s = o.GetAreaPaintStyle();
         s->Id(static_cast<unsigned>(intMember(*a, "id", 0)));
         s->BackgroundColorId(static_cast<unsigned>(intMember(*a, "backgroundColorId", 0)));
@@ -108,7 +110,8 @@ void readMaterialStyles(const Value& v, CNOI_ArchMaterialObject& o) {
     if (const Value* a = member(v, "architecture")) {
         if (a->IsNull()) {
             o.SetArchitectureStyle(nullptr);
-        } else if (a->IsObject()) {
+        } else {
+            hostsim::knownMembers(*a, "\"architecture\"", {"material", "billingCategory", "craft", "priority"});
             auto s = o.GetArchitectureStyle();
             s->Material(wideMember(*a, "material"));
             s->BillingCategory(intMember(*a, "billingCategory", 0));
@@ -120,45 +123,77 @@ void readMaterialStyles(const Value& v, CNOI_ArchMaterialObject& o) {
 
 CNOI_SmartPtr<CNOI_DBObject> readObject(const Value& v);
 
-CNOI_SmartPtr<CNOI_DBObject> makeObject(const std::string& cls) {
-    if (cls == "CNOI_ArchWall") return CNOI_ArchWall::CreateObj();
-    if (cls == "CNOI_ArchWallLayer") return new CNOI_ArchWallLayer;
-    if (cls == "CNOI_ArchRoom") return CNOI_ArchRoom::CreateObj();
-    if (cls == "CNOI_ArchRoofSlab") return CNOI_ArchRoofSlab::CreateObj();
-    if (cls == "CNOI_ArchCeilingSurface") return CNOI_ArchCeilingSurface::CreateObj();
-    if (cls == "CNOI_ArchFloorSurface") return CNOI_ArchFloorSurface::CreateObj();
-    if (cls == "CNOI_ArchVerticalSurface") return CNOI_ArchVerticalSurface::CreateObj();
+// Every object class a scenario may hold: how it is made and the members beyond those of
+// every object.
+struct ObjectClass {
+    const char* name;
+    CNOI_SmartPtr<CNOI_DBObject> (*make)();
+    std::vector<std::string_view> members;
+};
+
+const std::vector<std::string_view> kObjectMembers = {"class", "id", "active", "commonStyle",
+                                                      "freeAttributes", "geometry", "owned"};
+
+const ObjectClass kObjectClasses[] = {
+    {"CNOI_ArchWall", [] { return CNOI_SmartPtr<CNOI_DBObject>(CNOI_ArchWall::CreateObj()); }, {"layers"}},
+    {"CNOI_ArchWallLayer", [] { return CNOI_SmartPtr<CNOI_DBObject>(new CNOI_ArchWallLayer); },
+     {"areaPaint", "architecture", "depth", "interaction", "heightDefinition"}},
+    {"CNOI_ArchRoom", [] { return CNOI_SmartPtr<CNOI_DBObject>(CNOI_ArchRoom::CreateObj()); }, {}},
+    {"CNOI_ArchRoofSlab", [] { return CNOI_SmartPtr<CNOI_DBObject>(CNOI_ArchRoofSlab::CreateObj()); },
+     {"areaPaint", "architecture", "thickness", "bottomEnding", "topEnding"}},
+    {"CNOI_ArchCeilingSurface",
+     [] { return CNOI_SmartPtr<CNOI_DBObject>(CNOI_ArchCeilingSurface::CreateObj()); }, {}},
+    {"CNOI_ArchFloorSurface", [] { return CNOI_SmartPtr<CNOI_DBObject>(CNOI_ArchFloorSurface::CreateObj()); },
+     {}},
+    {"CNOI_ArchVerticalSurface",
+     [] { return CNOI_SmartPtr<CNOI_DBObject>(CNOI_ArchVerticalSurface::CreateObj()); }, {}},
+};
+
+// Makes the object of the value's class after checking its members.
+CNOI_SmartPtr<CNOI_DBObject> makeObject(const Value& v) {
+    const std::string cls = v["class"].GetString();
+    for (const ObjectClass& c : kObjectClasses) {
+        if (cls != c.name) continue;
+        std::vector<std::string_view> members = kObjectMembers;
+        members.insert(members.end(), c.members.begin(), c.members.end());
+        hostsim::knownMembers(v, "an object of class " + cls, members);
+        return c.make();
+    }
     throw ModelError{"unknown object class \"" + cls + "\""};
 }
 
 CNOI_SmartPtr<CNOI_DBObject> readObject(const Value& v) {
     if (!v.IsObject() || !v.HasMember("class") || !v["class"].IsString())
         throw ModelError{"a model object needs a \"class\" string"};
-    CNOI_SmartPtr<CNOI_DBObject> o = makeObject(v["class"].GetString());
-    if (const Value* id = member(v, "id"); id && id->IsUint()) {
+    CNOI_SmartPtr<CNOI_DBObject> o = makeObject(v);
+    if (const Value* id = member(v, "id")) {
+        if (!id->IsUint()) throw ModelError{"\"id\" is an integer of 0 or more"};
         o->SetElementId(id->GetUint());
         if (id->GetUint() >= State().nextElementId) State().nextElementId = id->GetUint() + 1;
     }
-    if (const Value* a = member(v, "active"); a && a->IsBool()) o->SetActive(a->GetBool());
-    if (const Value* c = member(v, "commonStyle"); c && c->IsObject()) readCommonStyle(*c, *o->GetCommonStyle());
+    o->SetActive(hostsim::json::flag(v, "active", o->IsActive()));
+    if (const Value* c = member(v, "commonStyle")) readCommonStyle(*c, *o->GetCommonStyle());
     if (const Value* f = member(v, "freeAttributes")) o->SetFreeAttributesStyle(readFreeAttributes(*f));
-    if (const Value* g = member(v, "geometry"); g && g->IsArray()) {
+    if (const Value* g = arrayMember(v, "geometry")) {
         auto geometry = CNOI_Geometry::CreateObj();
-        for (const Value& p : g->GetArray())
-            if (p.IsArray() && p.Size() >= 2 && p[0].IsNumber() && p[1].IsNumber())
-                geometry->points.push_back(
-                    {p[0].GetDouble(), p[1].GetDouble(), p.Size() > 2 && p[2].IsNumber() ? p[2].GetDouble() : 0.0});
+        for (const Value& p : g->GetArray()) {
+            if (!p.IsArray() || p.Size() < 2 || p.Size() > 3 || !p[0].IsNumber() || !p[1].IsNumber() ||
+                (p.Size() > 2 && !p[2].IsNumber()))
+                throw ModelError{"a point of \"geometry\" is [x, y] or [x, y, z]"};
+            geometry->points.push_back({p[0].GetDouble(), p[1].GetDouble(), p.Size() > 2 ? p[2].GetDouble() : 0.0});
+        }
         o->SetGeometry(geometry);
     }
     if (auto* m = dynamic_cast<CNOI_ArchMaterialObject*>(o.get())) readMaterialStyles(v, *m);
     if (auto* layer = dynamic_cast<CNOI_ArchWallLayer*>(o.get())) {
         layer->LayerStyle()->Depth(doubleMember(v, "depth", 0.0));
         layer->ConnectorStyle()->Interaction(CNOI_EnumInteractionMode(intMember(v, "interaction", 0)));
-        if (const Value* h = member(v, "heightDefinition"); h && h->IsObject()) {
+        if (const Value* h = objectMember(v, "heightDefinition")) {
+            hostsim::knownMembers(*h, "\"heightDefinition\"", {"top", "bottom"});
             auto style = layer->GetHeightDefinitionStyle();
             for (const char* which : {"top", "bottom"}) {
                 const Value* l = member(*h, which);
-                if (!l || !l->IsObject()) continue;
+                if (!l || l->IsNull()) continue;
                 auto level = CNOI_HeightDefinitionLevelStyle::CreateObj();
                 readLevel(*l, *level);
                 if (which[0] == 't') style->TopLevel(level); else style->BottomLevel(level);
@@ -171,7 +206,7 @@ CNOI_SmartPtr<CNOI_DBObject> readObject(const Value& v) {
         slab->Style()->TopEnding(intMember(v, "topEnding", 0));
     }
     if (auto* wall = dynamic_cast<CNOI_ArchWall*>(o.get())) {
-        if (const Value* l = member(v, "layers"); l && l->IsArray()) {
+        if (const Value* l = arrayMember(v, "layers")) {
             CNOI_ArchWallLayerList layers;
             for (const Value& entry : l->GetArray()) {
                 auto layer = CNOI_DynamicCast<CNOI_ArchWallLayer>(readObject(entry));
@@ -181,7 +216,7 @@ CNOI_SmartPtr<CNOI_DBObject> readObject(const Value& v) {
             wall->SetWallLayers(layers);
         }
     }
-    if (const Value* owned = member(v, "owned"); owned && owned->IsArray())
+    if (const Value* owned = arrayMember(v, "owned"))
         for (const Value& entry : owned->GetArray()) o->AddOwnedObject(readObject(entry));
     return o;
 }
@@ -361,7 +396,7 @@ void writeObject(JsonWriter& out, const CNOI_SmartPtr<CNOI_DBObject>& o) {
 
 bool readModel(const Value& model, std::string& error) {
     try {
-        if (!model.IsObject()) throw ModelError{"\"model\" is an object"};
+        hostsim::knownMembers(model, "\"model\"", {"document", "favoriteFolder", "objects"});
         HostState& s = State();
         s.documentFileName = wideMember(model, "document", s.documentFileName);
         if (const Value* objects = member(model, "objects")) {
@@ -371,6 +406,9 @@ bool readModel(const Value& model, std::string& error) {
         return true;
     } catch (const ModelError& e) {
         error = e.text;
+        return false;
+    } catch (const hostsim::ScenarioError& e) {
+        error = e.what();
         return false;
     }
 }

@@ -15,6 +15,8 @@
 #include "modeljson.h"
 #include "platform/os.h"
 #include "plugin.h"
+#include "shared/hostrun.h"
+#include "shared/scenarioread.h"
 #include "text.h"
 
 namespace allplanhost {
@@ -22,6 +24,7 @@ namespace allplanhost {
 namespace {
 
 using rapidjson::Value;
+namespace json = hostsim::json;
 
 constexpr UINT kPlainWindowMessage = 0x0100;
 
@@ -33,7 +36,7 @@ struct EventRecord {
     std::vector<std::string> arguments;
 };
 
-// The files and environment of one run; restores the environment at its end.
+// The files and environment of one run; the caller's environment comes back at its end.
 class RunEnvironment {
 public:
     explicit RunEnvironment(const fs::path& work)
@@ -41,7 +44,7 @@ public:
           script(work / "browser-script.txt"),
           transcript(work / "browser-transcript.txt"),
           arguments(work / "browser-arguments.txt"),
-          shellOpens(work / "shell-opens.txt"),
+          shellOpens(saved_, work),
           temp(work / "tmp"),
           commonData(work / "common-data") {
         std::error_code ignored;
@@ -50,30 +53,24 @@ public:
         fs::create_directories(commonData, ignored);
         // The plug-in's log file and temporary files stay in the run's work folder.
         const std::string tempText = nativeText(temp) + platform::folderSeparator();
-        set("TMPDIR", tempText);
-        set("TMP", tempText);
-        set("TEMP", tempText);
-        set("VANTREL_COMMON_DATA_DIR", nativeText(commonData));
-        set("VANTREL_INSTALL_DIR", nativeText(install) + platform::folderSeparator());
-        set("LUMIVIEW_SCRIPT", nativeText(script));
-        set("LUMIVIEW_TRANSCRIPT", nativeText(transcript));
-        set("LUMIVIEW_ARGS_FILE", nativeText(arguments));
-        set("VANTREL_SHELL_OPEN_LOG", nativeText(shellOpens));
+        saved_.set("TMPDIR", tempText);
+        saved_.set("TMP", tempText);
+        saved_.set("TEMP", tempText);
+        saved_.set("VANTREL_COMMON_DATA_DIR", nativeText(commonData));
+        saved_.set("VANTREL_INSTALL_DIR", nativeText(install) + platform::folderSeparator());
+        saved_.set("LUMIVIEW_SCRIPT", nativeText(script));
+        saved_.set("LUMIVIEW_TRANSCRIPT", nativeText(transcript));
+        saved_.set("LUMIVIEW_ARGS_FILE", nativeText(arguments));
+        hostsim::usePipeFolderOfRun(saved_, work);
     }
-    ~RunEnvironment() {
-        for (const auto& [name, value] : saved_) platform::setEnvironmentVariable(name.c_str(), value);
-    }
-    RunEnvironment(const RunEnvironment&) = delete;
-    RunEnvironment& operator=(const RunEnvironment&) = delete;
-
-    const fs::path install, script, transcript, arguments, shellOpens, temp, commonData;
 
 private:
-    void set(const char* name, const std::string& value) {
-        saved_.emplace(name, platform::environmentVariable(name));
-        platform::setEnvironmentVariable(name, value);
-    }
-    std::map<std::string, std::string> saved_;
+    hostsim::SavedEnvironment saved_;  // first, so that it is given back last
+
+public:
+    const fs::path install, script, transcript, arguments;
+    const hostsim::ShellOpenLog shellOpens;
+    const fs::path temp, commonData;
 };
 
 struct Run {
@@ -107,23 +104,26 @@ void markSelection(const CNOI_DBObjectList& objects, const std::set<uint32_t>& i
     }
 }
 
-bool runEvent(Run& run, const RunEnvironment& env, const Value& step, std::string& error) {
-    if (!step["event"].IsInt()) {
-        error = "\"event\" is an integer";
-        return false;
-    }
+// What the steps of one run work on.
+struct StepRun {
+    Run& run;
+    const RunEnvironment& env;
+    hostsim::RunNotes& notes;
+    int number = 0;  // of the step being run, from 0
+};
+
+void runEventStep(StepRun& r, const Value& step) {
+    Run& run = r.run;
+    const RunEnvironment& env = r.env;
+    EventRecord record;
+    record.id = json::integer(step, "event");
+    std::vector<std::string> lines;
     std::string script;
-    if (const auto m = step.FindMember("browser"); m != step.MemberEnd()) {
-        if (!m->value.IsArray()) {
-            error = "\"browser\" is an array of script lines";
-            return false;
-        }
-        for (const Value& line : m->value.GetArray()) {
-            if (!line.IsString()) {
-                error = "a browser script line is a string";
-                return false;
-            }
-            script.append(line.GetString(), line.GetStringLength()).push_back('\n');
+    if (const Value* browser = json::array(step, "browser")) {
+        for (const Value& line : browser->GetArray()) {
+            if (!line.IsString()) hostsim::scenarioFail("a browser script line is a string");
+            lines.emplace_back(line.GetString(), line.GetStringLength());
+            script.append(lines.back()).push_back('\n');
         }
     }
     writeFile(env.script, script);
@@ -131,66 +131,68 @@ bool runEvent(Run& run, const RunEnvironment& env, const Value& step, std::strin
     fs::remove(env.transcript, ignored);
     fs::remove(env.arguments, ignored);
 
-    EventRecord record;
-    record.id = step["event"].GetInt();
     guarded(run, [&] { record.filter = run.plugin.deliver(IFW_MSG_MENU_EVENT, record.id); });
     record.browserRan = fs::exists(env.arguments) || fs::exists(env.transcript);
     record.replies = readLines(env.transcript);
     record.arguments = readLines(env.arguments);
+    // A script that the browser did not get to answer is told on stderr.
+    if (step.HasMember("browser")) {
+        const std::string problem =
+            hostsim::browserProblem(lines, fs::exists(env.arguments), record.replies.size());
+        if (!problem.empty())
+            r.notes.problems.push_back("step " + std::to_string(r.number) + " (event " +
+                                       std::to_string(record.id) + "): " + problem +
+                                       " (the state tells more)");
+    }
     run.events.push_back(std::move(record));
-    return true;
 }
 
-bool runStep(Run& run, const RunEnvironment& env, const Value& step, std::string& error) {
-    if (!step.IsObject()) {
-        error = "a step is an object";
-        return false;
+void runSelectStep(StepRun& r, const Value& step) {
+    std::set<uint32_t> ids;
+    for (const Value& id : json::array(step, "select")->GetArray()) {
+        if (!id.IsUint()) hostsim::scenarioFail("\"select\" holds element ids (integers of 0 or more)");
+        ids.insert(id.GetUint());
     }
-    HostState& s = State();
-    if (step.HasMember("event")) return runEvent(run, env, step, error);
-    if (step.HasMember("select")) {
-        std::set<uint32_t> ids;
-        if (!step["select"].IsArray()) {
-            error = "\"select\" is an array of element ids";
-            return false;
-        }
-        for (const Value& id : step["select"].GetArray())
-            if (id.IsUint()) ids.insert(id.GetUint());
-        markSelection(s.objects, ids);
-        guarded(run, [&] { run.plugin.deliver(IFW_MSG_SELECTION_DONE, 0); });
-        return true;
-    }
-    if (step.HasMember("cancel")) {
-        guarded(run, [&] { run.plugin.deliver(IFW_MSG_CANCEL_FUNCTION, 0); });
-        return true;
-    }
-    if (step.HasMember("filter")) {
-        const Value& f = step["filter"];
-        s.preTranslateResult = f.IsObject() && f.HasMember("result") && f["result"].IsInt()
-                                   ? f["result"].GetInt() : FALSE;
-        bool raise = f.IsObject() && f.HasMember("throw") && f["throw"].IsBool() && f["throw"].GetBool();
-        if (raise) s.failingOperations.insert("preTranslateMessage");
-        MSG message;
-        message.message = kPlainWindowMessage;
-        BOOL result = FALSE;
-        guarded(run, [&] { result = run.plugin.filter(&message); });
-        run.filterResults.push_back(result);
-        s.failingOperations.erase("preTranslateMessage");
-        return true;
-    }
-    if (step.HasMember("fail")) {
-        if (!step["fail"].IsArray()) {
-            error = "\"fail\" is an array of host operation names";
-            return false;
-        }
-        s.failingOperations.clear();
-        for (const Value& name : step["fail"].GetArray())
-            if (name.IsString()) s.failingOperations.insert(name.GetString());
-        return true;
-    }
-    error = "unknown step";
-    return false;
+    markSelection(State().objects, ids);
+    guarded(r.run, [&] { r.run.plugin.deliver(IFW_MSG_SELECTION_DONE, 0); });
 }
+
+void runCancelStep(StepRun& r, const Value& step) {
+    json::flag(step, "cancel");
+    guarded(r.run, [&] { r.run.plugin.deliver(IFW_MSG_CANCEL_FUNCTION, 0); });
+}
+
+void runFilterStep(StepRun& r, const Value& step) {
+    const Value* f = json::object(step, "filter");
+    hostsim::knownMembers(*f, "\"filter\"", {"result", "throw"});
+    HostState& s = State();
+    s.preTranslateResult = json::integer(*f, "result", FALSE);
+    if (json::flag(*f, "throw")) s.failingOperations.insert("preTranslateMessage");
+    MSG message;
+    message.message = kPlainWindowMessage;
+    BOOL result = FALSE;
+    guarded(r.run, [&] { result = r.run.plugin.filter(&message); });
+    r.run.filterResults.push_back(result);
+    s.failingOperations.erase("preTranslateMessage");
+}
+
+void runFailStep(StepRun&, const Value& step) {
+    HostState& s = State();
+    s.failingOperations.clear();
+    for (const Value& name : json::array(step, "fail")->GetArray()) {
+        if (!name.IsString()) hostsim::scenarioFail("\"fail\" holds names of host operations");
+        s.failingOperations.insert(name.GetString());
+    }
+}
+
+// Every kind of step: its naming member, the members it may hold, what the host does.
+const std::vector<hostsim::StepKind<StepRun>> kSteps = {
+    {"event", {"event", "browser"}, runEventStep},
+    {"select", {"select"}, runSelectStep},
+    {"cancel", {"cancel"}, runCancelStep},
+    {"filter", {"filter"}, runFilterStep},
+    {"fail", {"fail"}, runFailStep},
+};
 
 void writeStrings(JsonWriter& out, const char* name, const std::vector<std::string>& values) {
     out.Key(name);
@@ -210,7 +212,7 @@ std::string stateJson(const Run& run, const RunEnvironment& env, const fs::path&
     writeModel(out);
     writeFavorites(out, favorites);
     writeRecords(out);
-    writeStrings(out, "shellOpens", readLines(env.shellOpens));
+    writeStrings(out, "shellOpens", env.shellOpens.lines());
     writeStrings(out, "log", readLines(env.temp / "vantrel-allplan-log.txt"));
     out.Key("events");
     out.StartArray();
@@ -238,50 +240,44 @@ std::string stateJson(const Run& run, const RunEnvironment& env, const fs::path&
 }
 
 std::string configurationText(const Value& scenario) {
-    if (scenario.HasMember("configuration") && scenario["configuration"].IsString())
-        return scenario["configuration"].GetString();
-    std::string language = scenario.HasMember("language") && scenario["language"].IsString()
-                               ? scenario["language"].GetString() : "cs";
-    return "Language = " + language + "\n";
+    if (json::member(scenario, "configuration") != nullptr) return json::text(scenario, "configuration");
+    return "Language = " + json::text(scenario, "language", "cs") + "\n";
 }
 
-}  // namespace
-
-bool runScenario(const std::string& scenarioJson, const ScenarioOptions& options,
-                 std::string& stateJsonOut, std::string& error) {
+// Runs the scenario; throws hostsim::ScenarioError when it is not understood.
+std::string runChecked(const std::string& scenarioJson, const ScenarioOptions& options,
+                       hostsim::RunNotes& notes) {
     rapidjson::Document scenario;
     scenario.Parse(scenarioJson.c_str(), scenarioJson.size());
-    if (scenario.HasParseError() || !scenario.IsObject()) {
-        error = "the scenario is no JSON object";
-        return false;
-    }
+    if (scenario.HasParseError() || !scenario.IsObject())
+        hostsim::scenarioFail("the scenario is no JSON object");
+    hostsim::knownMembers(scenario, "the scenario",
+                          {"language", "configuration", "browserInstalled", "templates", "favorites", "model",
+                           "steps"});
     ResetState();
-    WorkFolder work;
+    hostsim::WorkFolder work("allplan-host-", options.keep);
+    if (options.keep) notes.keptFolder = work.path().string();
     RunEnvironment env(work.path());
-    bool browserInstalled = !(scenario.HasMember("browserInstalled") &&
-                              scenario["browserInstalled"].IsBool() &&
-                              !scenario["browserInstalled"].GetBool());
     std::error_code ec;
-    if (browserInstalled) {
+    if (json::flag(scenario, "browserInstalled", true)) {
         // Under the name the plug-in starts, whatever the given program is called.
         fs::copy_file(options.browserPath, env.install / BrowserProgramName(), fs::copy_options::overwrite_existing, ec);
-        if (ec) {
-            error = "cannot copy the browser " + options.browserPath + ": " + ec.message();
-            return false;
-        }
+        if (ec) hostsim::scenarioFail("cannot copy the browser " + options.browserPath + ": " + ec.message());
     }
     writeFile(env.install / "allplan-conf" / "configuration-2020.dat", configurationText(scenario));
     const fs::path templates = options.templateFolder.empty()
                                    ? fs::path(options.pluginPath).parent_path() / "allplan-helper"
                                    : fs::path(options.templateFolder);
-    if (!installTemplates(scenario, templates, env.install, error)) return false;
+    std::string error;
+    if (!installTemplates(scenario, templates, env.install, error)) hostsim::scenarioFail(error);
 
     fs::path favorites = work.path() / "favorites";
     const Value empty(rapidjson::kObjectType);
-    const Value& model = scenario.HasMember("model") ? scenario["model"] : empty;
+    const Value* givenModel = json::object(scenario, "model");
+    const Value& model = givenModel != nullptr ? *givenModel : empty;
     std::wstring favoritePath;
-    if (model.IsObject() && model.HasMember("favoriteFolder") && model["favoriteFolder"].IsString()) {
-        const std::string folder = model["favoriteFolder"].GetString();
+    if (json::member(model, "favoriteFolder") != nullptr) {
+        const std::string folder = json::text(model, "favoriteFolder");
         favorites = fs::u8path(folder);
         favoritePath = fromUtf8(folder);
     } else {
@@ -292,31 +288,34 @@ bool runScenario(const std::string& scenarioJson, const ScenarioOptions& options
     if (!favoritePath.empty() && favoritePath.back() != L'/' && favoritePath.back() != L'\\')
         favoritePath += static_cast<wchar_t>(platform::folderSeparator());
     State().favoriteProjectPath = favoritePath;
-    if (!seedFavorites(scenario, favorites, error)) return false;
-    if (!readModel(model, error)) return false;
+    if (!seedFavorites(scenario, favorites, error)) hostsim::scenarioFail(error);
+    if (!readModel(model, error)) hostsim::scenarioFail(error);
 
     Run run;
-    if (!run.plugin.load(options.pluginPath)) {
-        error = run.plugin.error();
-        return false;
-    }
-    if (scenario.HasMember("steps")) {
-        if (!scenario["steps"].IsArray()) {
-            error = "\"steps\" is an array";
-            return false;
-        }
-        int index = 0;
-        for (const Value& step : scenario["steps"].GetArray()) {
-            if (!runStep(run, env, step, error)) {
-                error = "step " + std::to_string(index) + ": " + error;
-                return false;
-            }
-            ++index;
+    if (!run.plugin.load(options.pluginPath)) hostsim::scenarioFail(run.plugin.error());
+    if (const Value* steps = json::array(scenario, "steps")) {
+        StepRun stepRun{run, env, notes};
+        for (const Value& step : steps->GetArray()) {
+            ++stepRun.number;
+            hostsim::performStep(stepRun, step, "step " + std::to_string(stepRun.number), kSteps);
         }
     }
     run.plugin.unload();
-    stateJsonOut = stateJson(run, env, favorites);
-    return true;
+    return stateJson(run, env, favorites);
+}
+
+}  // namespace
+
+bool runScenario(const std::string& scenarioJson, const ScenarioOptions& options,
+                 std::string& stateJsonOut, std::string& error, hostsim::RunNotes* notes) {
+    hostsim::RunNotes ownNotes;
+    try {
+        stateJsonOut = runChecked(scenarioJson, options, notes != nullptr ? *notes : ownNotes);
+        return true;
+    } catch (const std::exception& e) {
+        error = e.what();
+        return false;
+    }
 }
 
 }  // namespace allplanhost

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "shared/hostrun.h"
+
 namespace allplanhost {
 
 struct ScenarioOptions {
@@ -12,10 +14,12 @@ struct ScenarioOptions {
     // The favourite templates installed for every run (default: "allplan-helper" beside
     // the plug-in).
     std::string templateFolder;
+    bool keep = false;  // leave the run's work folder in place
 };
 
 // False with error set when the scenario is not understood or the plug-in does not load.
+// Notes, when given, receive the browser runs that went wrong and the kept work folder.
 bool runScenario(const std::string& scenarioJson, const ScenarioOptions& options,
-                 std::string& stateJson, std::string& error);
+                 std::string& stateJson, std::string& error, hostsim::RunNotes* notes = nullptr);
 
 }  // namespace allplanhost

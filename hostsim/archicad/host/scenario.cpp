@@ -25,57 +25,9 @@ namespace {
 
 using namespace scenariojson;
 
-std::vector<std::string> readLines(const fs::path& path) {
-    std::vector<std::string> lines;
-    std::ifstream in(path, std::ios::binary);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-    }
-    return lines;
-}
+using hostsim::readLines;
 
 // ---- running -----------------------------------------------------------------------------------
-
-// Gives back, at the end of a run, the environment variables that the run sets, so that
-// every run of the process starts from the caller's environment.
-class SavedEnvironment {
-public:
-    void keep(const std::string& name) {
-        for (const auto& entry : saved_)
-            if (entry.first == name) return;
-        saved_.emplace_back(name, platform::environmentVariable(name.c_str()));
-    }
-    ~SavedEnvironment() {
-        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it)
-            platform::setEnvironmentVariable(it->first.c_str(), it->second);
-    }
-
-private:
-    std::vector<std::pair<std::string, std::string>> saved_;
-};
-
-class TemporaryFolder {
-public:
-    explicit TemporaryFolder(bool keep) : keep_(keep) {
-        static int counter = 0;
-        path_ = fs::path(platform::tempFolder()) /
-                ("archicad-host-" + std::to_string(platform::currentProcessId()) + "-" +
-                 std::to_string(++counter));
-        fs::remove_all(path_);
-        fs::create_directories(path_);
-    }
-    ~TemporaryFolder() {
-        std::error_code ignored;
-        if (!keep_) fs::remove_all(path_, ignored);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-    bool keep_;
-};
 
 void writeFile(const fs::path& path, const std::string& content) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -84,7 +36,8 @@ void writeFile(const fs::path& path, const std::string& content) {
 }
 
 void prepareInstall(const Value& install, const HostModel& model, const RunOptions& options,
-                    const fs::path& temp) {
+                    const fs::path& temp, hostsim::SavedEnvironment& environment) {
+    knownMembers(install, "\"install\"", {"configuration", "browser"});
     const fs::path folder = temp / "install";
     fs::create_directories(folder / "ac-conf");
     std::string configuration;
@@ -103,7 +56,7 @@ void prepareInstall(const Value& install, const HostModel& model, const RunOptio
         fs::permissions(folder / program, fs::perms::owner_exec | fs::perms::owner_read,
                         fs::perm_options::add);
     }
-    platform::setEnvironmentVariable("VANTREL_INSTALL_DIR", folder.string() + static_cast<char>(fs::path::preferred_separator));
+    environment.set("VANTREL_INSTALL_DIR", folder.string() + static_cast<char>(fs::path::preferred_separator));
 }
 
 struct LoadedAddOn {
@@ -155,22 +108,35 @@ bool loadAddOn(const HostModel& model, const RunOptions& options, LoadedAddOn& a
     return true;
 }
 
-// The steps that change the model (select, deleteElement, fail); false for another step.
-bool runModelStep(HostModel& model, const Value& step) {
-    if (const Value* select = array(step, "select")) {
-        model.selection.clear();
-        for (const Value& guid : select->GetArray())
-            model.selection.push_back(guidOf(guid.IsString() ? guid.GetString() : ""));
-    } else if (member(step, "deleteElement") != nullptr) {
-        HostElement* e = model.element(guidOf(text(step, "deleteElement")));
-        if (e == nullptr) fail("no element to delete");
-        e->deleted = true;
-    } else if (const Value* failing = array(step, "fail")) {
-        setFailingCalls(model, *failing);
-    } else {
-        return false;
-    }
-    return true;
+// The steps that change the model; a page's host lines may hold them too.
+void selectStep(HostModel& model, const Value& step) {
+    model.selection.clear();
+    for (const Value& guid : array(step, "select")->GetArray()) model.selection.push_back(guidOf(guid));
+}
+
+void deleteElementStep(HostModel& model, const Value& step) {
+    HostElement* e = model.element(guidOf(text(step, "deleteElement")));
+    if (e == nullptr) fail("no element to delete");
+    e->deleted = true;
+}
+
+void failStep(HostModel& model, const Value& step) { setFailingCalls(model, *array(step, "fail")); }
+
+// Every kind of model step: its naming member, the members it may hold, what the host does.
+const std::vector<hostsim::StepKind<HostModel>> kModelSteps = {
+    {"select", {"select"}, selectStep},
+    {"deleteElement", {"deleteElement"}, deleteElementStep},
+    {"fail", {"fail"}, failStep},
+};
+
+// Runs a model step (where names it in errors); false when the value is none.
+bool runModelStep(HostModel& model, const Value& step, const std::string& where) {
+    for (const auto& kind : kModelSteps)
+        if (step.IsObject() && step.HasMember(kind.key)) {
+            hostsim::performStep(model, step, where, kModelSteps);
+            return true;
+        }
+    return false;
 }
 
 // The host lines that the stand-in browser writes while it runs ("@host STEP"): each a
@@ -209,7 +175,7 @@ private:
             rapidjson::Document step;
             step.Parse(line.c_str(), line.size());
             try {
-                if (step.HasParseError() || !step.IsObject() || !runModelStep(model_, step))
+                if (step.HasParseError() || !runModelStep(model_, step, "the host line \"" + line + "\""))
                     error_ = "\"" + line + "\" is no select, deleteElement or fail step";
             } catch (const ScenarioError& e) {
                 error_ = e.what();
@@ -223,26 +189,38 @@ private:
     std::string error_;
 };
 
-void runMenuStep(HostModel& model, const Value& step, const fs::path& temp, int number,
-                 std::vector<CommandRecord>& commands) {
+// What the steps of one run work on.
+struct StepRun {
+    HostModel& model;
+    const fs::path& temp;
+    std::vector<CommandRecord>& commands;
+    hostsim::RunNotes& notes;
+    int number = 0;  // of the step being run, from 1
+};
+
+void runMenuStep(StepRun& run, const Value& step) {
+    HostModel& model = run.model;
+    const int number = run.number;
     CommandRecord c{static_cast<short>(integer(step, "menu")), integer(step, "item", 1), false, 0,
                     false, {}, {}};
-    const fs::path script = temp / ("page-" + std::to_string(number) + ".txt");
-    const fs::path transcript = temp / ("transcript-" + std::to_string(number) + ".txt");
-    const fs::path arguments = temp / ("arguments-" + std::to_string(number) + ".txt");
+    const fs::path script = run.temp / ("page-" + std::to_string(number) + ".txt");
+    const fs::path transcript = run.temp / ("transcript-" + std::to_string(number) + ".txt");
+    const fs::path arguments = run.temp / ("arguments-" + std::to_string(number) + ".txt");
+    std::vector<std::string> pageLines;
     std::string lines;
     if (const Value* page = array(step, "page")) {
         c.hasPage = true;
         for (const Value& line : page->GetArray()) {
             if (!line.IsString()) fail("page lines must be strings");
-            lines += std::string(line.GetString(), line.GetStringLength()) + "\n";
+            pageLines.emplace_back(line.GetString(), line.GetStringLength());
+            lines += pageLines.back() + "\n";
         }
     }
     writeFile(script, lines);
     platform::setEnvironmentVariable("LUMIVIEW_SCRIPT", script.string());
     platform::setEnvironmentVariable("LUMIVIEW_TRANSCRIPT", transcript.string());
     platform::setEnvironmentVariable("LUMIVIEW_ARGS_FILE", arguments.string());
-    PageHostLines hostLines(model, temp / ("host-lines-" + std::to_string(number) + ".txt"));
+    PageHostLines hostLines(model, run.temp / ("host-lines-" + std::to_string(number) + ".txt"));
     // "handlerOf": the handler of another menu gets this menu's id, as the host does for a
     // menu that the add-on handles without registering it.
     const short handlerMenu = static_cast<short>(integer(step, "handlerOf", c.menu));
@@ -257,40 +235,63 @@ void runMenuStep(HostModel& model, const Value& step, const fs::path& temp, int 
     if (c.hasPage) {
         c.replies = readLines(transcript);
         c.arguments = readLines(arguments);
+        const std::string problem =
+            c.handled ? hostsim::browserProblem(pageLines, fs::exists(arguments), c.replies.size())
+                      : "no handler is installed for the menu";
+        if (!problem.empty())
+            run.notes.problems.push_back("step " + std::to_string(number) + " (menu " + std::to_string(c.menu) +
+                                         "): " + problem + " (the state tells more)");
     }
-    commands.push_back(c);
+    run.commands.push_back(c);
 }
 
-void runSteps(HostModel& model, const Value& root, const fs::path& temp,
-              std::vector<CommandRecord>& commands) {
+void runWriteFileStep(StepRun& run, const Value& step) {
+    writeScenarioFile(run.model, text(step, "writeFile"), text(step, "text"));
+}
+
+// Every kind of step: its naming member, the members it may hold, what the host does; the
+// model steps after the host's own.
+std::vector<hostsim::StepKind<StepRun>> allSteps() {
+    std::vector<hostsim::StepKind<StepRun>> steps = {
+        {"menu", {"menu", "item", "page", "handlerOf"}, runMenuStep},
+        {"writeFile", {"writeFile", "text"}, runWriteFileStep},
+    };
+    for (const auto& kind : kModelSteps)
+        steps.push_back({kind.key, kind.members,
+                         [perform = kind.perform](StepRun& run, const Value& step) { perform(run.model, step); }});
+    return steps;
+}
+
+const std::vector<hostsim::StepKind<StepRun>> kSteps = allSteps();
+
+void runSteps(StepRun& run, const Value& root) {
     const Value* steps = array(root, "steps");
     if (steps == nullptr) return;
-    int number = 0;
     for (const Value& step : steps->GetArray()) {
-        ++number;
-        if (member(step, "menu") != nullptr) {
-            runMenuStep(model, step, temp, number, commands);
-        } else if (member(step, "writeFile") != nullptr) {
-            writeScenarioFile(model, text(step, "writeFile"), text(step, "text"));
-        } else if (!runModelStep(model, step)) {
-            fail("step " + std::to_string(number) + " is none of menu, select, deleteElement, writeFile, fail");
-        }
+        ++run.number;
+        hostsim::performStep(run, step, "step " + std::to_string(run.number), kSteps);
     }
 }
 
 }  // namespace
 
-std::string runScenario(const std::string& scenarioJson, const RunOptions& options) {
+std::string runScenario(const std::string& scenarioJson, const RunOptions& options,
+                        hostsim::RunNotes* givenNotes) {
+    hostsim::RunNotes ownNotes;
+    hostsim::RunNotes& notes = givenNotes != nullptr ? *givenNotes : ownNotes;
     rapidjson::Document root;
     root.Parse(scenarioJson.c_str(), scenarioJson.size());
     if (root.HasParseError())
         fail(std::string("the scenario is no JSON: ") + rapidjson::GetParseError_En(root.GetParseError()) +
              " at " + std::to_string(root.GetErrorOffset()));
     if (!root.IsObject()) fail("the scenario must be a JSON object");
+    knownMembers(root, "the scenario",
+                 {"host", "install", "environment", "files", "model", "alertAnswers", "steps"});
 
     HostModel model;
     Int32 environmentRecordVersion = 1;
     if (const Value* hostSettings = member(root, "host")) {
+        knownMembers(*hostSettings, "\"host\"", {"version", "charCode", "environmentRecordVersion"});
         environmentRecordVersion = integer(*hostSettings, "environmentRecordVersion", 1);
         model.hostVersion = integer(*hostSettings, "version", 21);
         const std::string code = text(*hostSettings, "charCode", "windows-1250");
@@ -313,29 +314,25 @@ std::string runScenario(const std::string& scenarioJson, const RunOptions& optio
                               .string();
     if (paths.browserPath.empty())
         paths.browserPath = (fs::path(options.binaryFolder) / BrowserProgramName()).string();
-    TemporaryFolder temp(options.keepTemporaryFiles);
-    SavedEnvironment saved;
+    hostsim::WorkFolder temp("archicad-host-", options.keepTemporaryFiles);
+    if (options.keepTemporaryFiles) notes.keptFolder = temp.path().string();
+    hostsim::SavedEnvironment saved;
     for (const char* name : {"VANTREL_INSTALL_DIR", "LUMIVIEW_SCRIPT", "LUMIVIEW_TRANSCRIPT",
-                             "LUMIVIEW_ARGS_FILE", "LUMIVIEW_HOST_FILE",
-                             "VANTREL_SHELL_OPEN_LOG"})
+                             "LUMIVIEW_ARGS_FILE", "LUMIVIEW_HOST_FILE"})
         saved.keep(name);
     if (const Value* environment = member(root, "environment")) {
         if (!environment->IsObject()) fail("\"environment\" must be an object");
         for (const auto& entry : environment->GetObject()) {
             if (!entry.value.IsString()) fail("environment values must be strings");
-            saved.keep(entry.name.GetString());
-            platform::setEnvironmentVariable(entry.name.GetString(), entry.value.GetString());
+            saved.set(entry.name.GetString(), entry.value.GetString());
         }
     }
-    if (const Value* install = member(root, "install")) prepareInstall(*install, model, paths, temp.path());
+    hostsim::usePipeFolderOfRun(saved, temp.path());
+    if (const Value* install = member(root, "install")) prepareInstall(*install, model, paths, temp.path(), saved);
     model.workFolder = temp.path().u8string();
     for (const char* name : kDeveloperFileSettings) saved.keep(name);
     prepareFiles(model, root);
-    std::string shellLog = platform::environmentVariable("VANTREL_SHELL_OPEN_LOG");
-    if (shellLog.empty()) {
-        shellLog = (temp.path() / "shell-open.log").string();
-        platform::setEnvironmentVariable("VANTREL_SHELL_OPEN_LOG", shellLog);
-    }
+    const hostsim::ShellOpenLog shellOpens(saved, temp.path());
 
     AddOnRecord record;
     std::vector<CommandRecord> commands;
@@ -363,12 +360,13 @@ std::string runScenario(const std::string& scenarioJson, const RunOptions& optio
                 record.registered = true;
                 record.registerInterface = addOn.exports.registerInterface();
                 record.initialize = addOn.exports.initialize();
-                runSteps(model, root, temp.path(), commands);
+                StepRun run{model, temp.path(), commands, notes};
+                runSteps(run, root);
             }
             record.freeData = addOn.exports.freeData();
         }
     }
-    return writeState(model, record, commands, readLines(shellLog));
+    return writeState(model, record, commands, shellOpens.lines());
 }
 
 }  // namespace achost

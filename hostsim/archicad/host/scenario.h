@@ -1,8 +1,10 @@
 // Runs a scenario (JSON) in the simulated ArchiCAD host and gives the host's state (JSON).
 #pragma once
 
-#include <stdexcept>
 #include <string>
+
+#include "shared/hostrun.h"
+#include "shared/scenarioread.h"
 
 namespace achost {
 
@@ -14,12 +16,11 @@ struct RunOptions {
     int hostVersion = 0;      // 21 or 20 in place of the scenario's "host"."version"; 0: the scenario's
 };
 
-class ScenarioError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
+using ScenarioError = hostsim::ScenarioError;
 
-// Throws ScenarioError when the scenario is no valid scenario.
-std::string runScenario(const std::string& scenarioJson, const RunOptions& options);
+// Throws ScenarioError when the scenario is no valid scenario. Notes, when given, receive
+// the browser runs that went wrong and the kept work folder.
+std::string runScenario(const std::string& scenarioJson, const RunOptions& options,
+                        hostsim::RunNotes* notes = nullptr);
 
 }  // namespace achost

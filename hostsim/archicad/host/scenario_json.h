@@ -1,5 +1,6 @@
-// Reading scenario values: the member helpers that every part of the host's scenario reader
-// uses. A value of the wrong kind is a ScenarioError naming the member.
+// Reading scenario values: the shared strict readers (a value of the wrong kind is a
+// ScenarioError naming the member; every object is read against its known members) and
+// the host's own guid reader.
 #pragma once
 
 #include <string>
@@ -13,53 +14,26 @@ namespace achost {
 namespace scenariojson {
 
 using rapidjson::Value;
+using hostsim::knownMembers;
+using hostsim::json::array;
+using hostsim::json::flag;
+using hostsim::json::integer;
+using hostsim::json::member;
+using hostsim::json::number;
+using hostsim::json::text;
 
-[[noreturn]] inline void fail(const std::string& what) { throw ScenarioError(what); }
-
-inline const Value* member(const Value& object, const char* name) {
-    if (!object.IsObject()) return nullptr;
-    auto it = object.FindMember(name);
-    return it == object.MemberEnd() ? nullptr : &it->value;
-}
-
-inline std::string text(const Value& object, const char* name, const std::string& fallback = "") {
-    const Value* v = member(object, name);
-    if (v == nullptr) return fallback;
-    if (!v->IsString()) fail(std::string("\"") + name + "\" must be a string");
-    return std::string(v->GetString(), v->GetStringLength());
-}
-
-inline double number(const Value& object, const char* name, double fallback = 0) {
-    const Value* v = member(object, name);
-    if (v == nullptr) return fallback;
-    if (!v->IsNumber()) fail(std::string("\"") + name + "\" must be a number");
-    return v->GetDouble();
-}
-
-inline int integer(const Value& object, const char* name, int fallback = 0) {
-    const Value* v = member(object, name);
-    if (v == nullptr) return fallback;
-    if (!v->IsInt()) fail(std::string("\"") + name + "\" must be an integer");
-    return v->GetInt();
-}
-
-inline bool flag(const Value& object, const char* name, bool fallback = false) {
-    const Value* v = member(object, name);
-    if (v == nullptr) return fallback;
-    if (!v->IsBool()) fail(std::string("\"") + name + "\" must be true or false");
-    return v->GetBool();
-}
-
-inline const Value* array(const Value& object, const char* name) {
-    const Value* v = member(object, name);
-    if (v != nullptr && !v->IsArray()) fail(std::string("\"") + name + "\" must be an array");
-    return v;
-}
+[[noreturn]] inline void fail(const std::string& what) { hostsim::scenarioFail(what); }
 
 inline API_Guid guidOf(const std::string& textGuid) {
     API_Guid guid{};
     if (!APIGuidFromString(textGuid.c_str(), &guid)) fail("bad guid \"" + textGuid + "\"");
     return guid;
+}
+
+// A guid given as a string value (list entries).
+inline API_Guid guidOf(const Value& value) {
+    if (!value.IsString()) fail("a guid must be a string");
+    return guidOf(std::string(value.GetString(), value.GetStringLength()));
 }
 
 }  // namespace scenariojson

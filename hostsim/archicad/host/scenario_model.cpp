@@ -72,6 +72,10 @@ Int32 loadBlock(HostAttribute& a, size_t slot, const Value& entry, const char* n
 // symbol blocks (hotspots, line items, arcs, solid fills and their shared coordinates,
 // sub-polygon ends and polygon arcs).
 void loadFill(HostAttribute& a, const Value& entry) {
+    knownMembers(entry, "a fill",
+                 {"name", "flags", "deleted", "subtype", "bitPattern", "hXSpac", "hYSpac", "hAngle", "percent",
+                  "textureStatus", "textureXSize", "textureYSize", "textureRotAng", "textureName", "c1", "c2",
+                  "lines", "hotspots", "lineItems", "arcs", "solidFills", "coords", "subPolys", "polyArcs"});
     API_FilltypeType& f = a.record.filltype;
     f.subType = static_cast<API_FillSubtype>(integer(entry, "subtype", APIFill_Solid));
     uint64_t pattern = 0;
@@ -95,6 +99,7 @@ void loadFill(HostAttribute& a, const Value& entry) {
         std::vector<API_FillLine> items;
         std::vector<double> parts;
         for (const Value& line : lines->GetArray()) {
+            knownMembers(line, "a fill line", {"lFreq", "lDir", "lOffsetLine", "lOffsetX", "lOffsetY", "parts"});
             API_FillLine l{};
             l.lFreq = number(line, "lFreq");
             l.lDir = number(line, "lDir");
@@ -102,8 +107,10 @@ void loadFill(HostAttribute& a, const Value& entry) {
             l.lOffset = {number(line, "lOffsetX"), number(line, "lOffsetY")};
             l.lPartOffs = static_cast<Int32>(parts.size());
             if (const Value* lengths = array(line, "parts"))
-                for (const Value& length : lengths->GetArray())
-                    if (length.IsNumber()) parts.push_back(length.GetDouble());
+                for (const Value& length : lengths->GetArray()) {
+                    if (!length.IsNumber()) fail("the \"parts\" of a fill line are numbers");
+                    parts.push_back(length.GetDouble());
+                }
             l.lPartNumb = static_cast<UInt16>(parts.size() - static_cast<size_t>(l.lPartOffs));
             items.push_back(l);
         }
@@ -113,13 +120,16 @@ void loadFill(HostAttribute& a, const Value& entry) {
     }
     f.hotNumb = loadBlock<API_Coord>(a, 2, entry, "hotspots", [](const Value& v) { return pointOf(v); });
     const Int32 lineItems = loadBlock<API_SFill_Line>(a, 3, entry, "lineItems", [](const Value& v) {
+        knownMembers(v, "a line item", {"begin", "end"});
         return API_SFill_Line{pointOf(v, "begin"), pointOf(v, "end")};
     });
     if (f.subType == APIFill_Symbol) f.linNumb = lineItems;
     f.arcNumb = loadBlock<API_SFill_Arc>(a, 4, entry, "arcs", [](const Value& v) {
+        knownMembers(v, "an arc", {"begin", "origin", "angle"});
         return API_SFill_Arc{pointOf(v, "begin"), pointOf(v, "origin"), number(v, "angle")};
     });
     f.filNumb = loadBlock<API_SFill_SolidFill>(a, 5, entry, "solidFills", [](const Value& v) {
+        knownMembers(v, "a solid fill", {"nCoords", "nSubPolys", "nArcs"});
         return API_SFill_SolidFill{integer(v, "nCoords"), integer(v, "nSubPolys"), integer(v, "nArcs")};
     });
     loadBlock<API_Coord>(a, 6, entry, "coords", [](const Value& v) { return pointOf(v); });
@@ -128,6 +138,7 @@ void loadFill(HostAttribute& a, const Value& entry) {
         return static_cast<Int32>(v.GetInt());
     });
     loadBlock<API_PolyArc>(a, 8, entry, "polyArcs", [](const Value& v) {
+        knownMembers(v, "a polygon arc", {"begIndex", "endIndex", "arcAngle"});
         return API_PolyArc{integer(v, "begIndex"), integer(v, "endIndex"), number(v, "arcAngle")};
     });
 }
@@ -146,6 +157,7 @@ void loadAttributes(HostModel& model, const Value& attributes) {
         }
     } else {
         for (const Value& entry : pens->GetArray()) {
+            knownMembers(entry, "a pen", {"name", "flags", "deleted", "color", "width"});
             HostAttribute& a = addAttribute(model, API_PenID, entry,
                                             "Pen " + std::to_string(model.attributes[API_PenID].size() + 1));
             a.record.pen.rgb = colorOf(entry, "color", {0, 0, 0});
@@ -156,6 +168,7 @@ void loadAttributes(HostModel& model, const Value& attributes) {
         for (const Value& entry : fills->GetArray()) loadFill(addAttribute(model, API_FilltypeID, entry, ""), entry);
     if (const Value* surfaces = array(attributes, "surfaces")) {
         for (const Value& entry : surfaces->GetArray()) {
+            knownMembers(entry, "a surface", {"name", "flags", "deleted", "color", "texture"});
             HostAttribute& a = addAttribute(model, API_MaterialID, entry, "");
             a.record.material.surfaceRGB = colorOf(entry, "color", {0.98, 0.98, 0.98});
             a.record.material.ifill = -1;
@@ -164,6 +177,10 @@ void loadAttributes(HostModel& model, const Value& attributes) {
     }
     if (const Value* materials = array(attributes, "buildingMaterials")) {
         for (const Value& entry : materials->GetArray()) {
+            knownMembers(entry, "a building material",
+                         {"name", "flags", "deleted", "id", "manufacturer", "description", "connPriority",
+                          "cutFill", "cutFillPen", "cutFillBackgroundPen", "cutSurface", "thermalConductivity",
+                          "density", "heatCapacity", "showUncutLines", "excludedFromCollisionDetection"});
             HostAttribute& a = addAttribute(model, API_BuildingMaterialID, entry, "");
             API_BuildingMaterialType& bm = a.record.buildingMaterial;
             a.bmId = charset::fromUtf8(text(entry, "id"));
@@ -183,11 +200,13 @@ void loadAttributes(HostModel& model, const Value& attributes) {
     }
     if (const Value* composites = array(attributes, "composites")) {
         for (const Value& entry : composites->GetArray()) {
+            knownMembers(entry, "a composite", {"name", "flags", "deleted", "layers", "totalThickness"});
             HostAttribute& a = addAttribute(model, API_CompWallID, entry, "");
             std::vector<API_CWallComponent> layers;
             double total = 0;
             if (const Value* list = array(entry, "layers")) {
                 for (const Value& layer : list->GetArray()) {
+                    knownMembers(layer, "a composite layer", {"buildingMaterial", "thickness", "flags", "framePen"});
                     API_CWallComponent c{};
                     c.buildingMaterial = static_cast<Int16>(integer(layer, "buildingMaterial", 1));
                     c.framePen = static_cast<Int16>(integer(layer, "framePen", 27));
@@ -245,6 +264,7 @@ void loadDatabases(HostModel& model, const Value& list) {
                   {"elevation", APIWind_ElevationID}, {"interiorElevation", APIWind_InteriorElevationID},
                   {"worksheet", APIWind_WorksheetID}, {"documentFrom3D", APIWind_DocumentFrom3DID}};
     for (const Value& entry : list.GetArray()) {
+        knownMembers(entry, "a database", {"title", "type"});
         HostDatabase db;
         const Value* type = member(entry, "type");
         if (type == nullptr || type->IsInt()) {
@@ -284,6 +304,9 @@ API_Guid databaseOf(const HostModel& model, const Value& entry) {
 
 void loadElements(HostModel& model, const Value& elements) {
     for (const Value& entry : elements.GetArray()) {
+        knownMembers(entry, "an element",
+                     {"guid", "type", "structure", "composite", "buildingMaterial", "thickness", "parentType",
+                      "parentGuid", "unreadable", "deleted", "database", "ifcAttributes", "ifcProperties"});
         HostElement e;
         API_Element& r = e.record;
         r.header.typeID = elementTypeOf(entry);
@@ -318,11 +341,14 @@ void loadElements(HostModel& model, const Value& elements) {
             default: break;
         }
         if (const Value* list = array(entry, "ifcAttributes"))
-            for (const Value& a : list->GetArray())
+            for (const Value& a : list->GetArray()) {
+                knownMembers(a, "an IFC attribute", {"name", "type", "value", "hasValue"});
                 e.ifcAttributes.push_back({text(a, "name"), text(a, "type", "IfcLabel"),
                                            text(a, "value"), flag(a, "hasValue", true)});
+            }
         if (const Value* list = array(entry, "ifcProperties")) {
             for (const Value& p : list->GetArray()) {
+                knownMembers(p, "an IFC property", {"set", "name", "valueType", "value"});
                 HostIfcProperty property;
                 property.set = text(p, "set");
                 property.name = text(p, "name");
@@ -410,8 +436,11 @@ void loadModel(HostModel& model, const Value& root) {
     const Value* m = member(root, "model");
     Value empty(rapidjson::kObjectType);
     const Value& modelValue = m != nullptr ? *m : empty;
-    if (!modelValue.IsObject()) fail("\"model\" must be an object");
+    knownMembers(modelValue, "\"model\"",
+                 {"attributes", "databases", "elements", "selection", "failingElementLists", "preferences"});
     const Value* attributes = member(modelValue, "attributes");
+    if (attributes != nullptr)
+        knownMembers(*attributes, "\"attributes\"", {"pens", "fills", "surfaces", "buildingMaterials", "composites"});
     loadAttributes(model, attributes != nullptr ? *attributes : empty);
     if (const Value* databases = array(modelValue, "databases")) loadDatabases(model, *databases);
     if (const Value* elements = array(modelValue, "elements")) loadElements(model, *elements);
@@ -419,9 +448,9 @@ void loadModel(HostModel& model, const Value& root) {
         for (const Value& type : failing->GetArray())
             model.failingCalls.insert({"ACAPI_Element_GetElemList", typeFromValue(&type)});
     if (const Value* selection = array(modelValue, "selection"))
-        for (const Value& guid : selection->GetArray())
-            model.selection.push_back(guidOf(guid.IsString() ? guid.GetString() : ""));
+        for (const Value& guid : selection->GetArray()) model.selection.push_back(guidOf(guid));
     if (const Value* preferences = member(modelValue, "preferences")) {
+        knownMembers(*preferences, "\"preferences\"", {"version", "text", "terminated"});
         model.hasPreferences = true;
         model.preferencesVersion = integer(*preferences, "version", 2);
         const std::string bytes = utf8ToHostBytes(text(*preferences, "text"));

@@ -83,10 +83,18 @@ void heapRelease(void* block);
 // ---- folders and the shell -------------------------------------------------------------
 // The temporary folder with its closing separator (GetTempPathW).
 std::wstring tempFolder();
+// Creates a new folder in the temporary folder, named prefix and a unique ending, that
+// only this user may enter (mode 0700 on POSIX; on Windows the user's temporary folder is
+// private already). Never an existing folder. Its path without a closing separator, or
+// empty on failure (last error set).
+std::wstring createPrivateFolder(const std::string& prefix);
 // The wide text in the system's 8-bit code page (Win32) or UTF-8 (POSIX).
 std::string toSystemCodePage(const std::wstring& text);
 // The common application data folder, without a closing separator (SHGetFolderPathA).
 std::string commonDataFolder();
+// The real path of the running program's file (GetModuleFileNameW; /proc/self/exe on
+// Linux), whatever folder or PATH it was started from; empty when unknown.
+std::wstring executablePath();
 // Opens a document or address with the shell's default action (ShellExecuteA with
 // SW_SHOW; xdg-open on POSIX). The result is not reported. When the environment
 // variable VANTREL_SHELL_OPEN_LOG names a file, the target is appended to it as one

@@ -1,0 +1,20 @@
+# cmake -DLIBRARY=path "-DEXPECTED=a;b" -P exports.cmake
+# Fails unless the shared library exports exactly the expected symbols (Linux, nm).
+execute_process(COMMAND nm -D --defined-only ${LIBRARY}
+  RESULT_VARIABLE result OUTPUT_VARIABLE listing ERROR_VARIABLE errors)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "nm ${LIBRARY} failed: ${errors}")
+endif()
+string(REGEX MATCHALL "[^\n]+" lines "${listing}")
+set(exported "")
+foreach(line IN LISTS lines)
+  if(line MATCHES "^[0-9a-fA-F]* *[A-Za-z] (.+)$")
+    list(APPEND exported "${CMAKE_MATCH_1}")
+  endif()
+endforeach()
+list(SORT exported)
+list(SORT EXPECTED)
+if(NOT exported STREQUAL EXPECTED)
+  message(FATAL_ERROR "${LIBRARY} exports:\n${listing}\nexpected only: ${EXPECTED}")
+endif()
+message(STATUS "exports only: ${exported}")

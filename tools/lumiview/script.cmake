@@ -1,0 +1,4 @@
+# How the stand-in browser reads its script (header only), for lumiview and for whatever
+# pairs a script's messages with the replies.
+add_library(lumiview_script INTERFACE)
+target_include_directories(lumiview_script INTERFACE ${CMAKE_CURRENT_LIST_DIR}/include)
