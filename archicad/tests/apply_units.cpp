@@ -20,9 +20,8 @@
 #include "ZunPlugin.h"
 #include "acapi/hosttable.h"
 #include "browserlink/browserlauncher.h"
-#include "addontest.h"
 #include "hostmodel.h"
-#include "scenario_parts.h"
+#include "modeltest.h"
 
 namespace {
 
@@ -44,17 +43,22 @@ std::string guid(int n) {
     return text;
 }
 
-class ApplyTest : public ::testing::Test {
+class ApplyTest : public actest::ModelTest {
 protected:
-    void SetUp() override {
+    ApplyTest() {
         // The host code that keeps the page's texts and the undo name as written, in each build.
         model.defaultCode = actest::kIntactCode;
-        ASSERT_EQ(SetImportedFuncAddrs(&model.table()), NoError);
+        // lines(): the part of the log after the model was loaded.
+        logMark = "--\n";
+    }
+    void SetUp() override {
+        ModelTest::SetUp();
+        if (HasFatalFailure()) return;
         InitSelectionList();
     }
     void TearDown() override {
         InitSelectionList();
-        SetImportedFuncAddrs(nullptr);
+        ModelTest::TearDown();
         EXPECT_EQ(model.liveHandles(), 0u);
         EXPECT_EQ(model.livePointers(), 0u);
     }
@@ -62,17 +66,10 @@ protected:
     // The model's "model" member of the scenario format; its selection is recorded as a
     // library command records it.
     void load(const std::string& modelJson) {
-        rapidjson::Document root;
-        root.Parse(("{\"model\": " + modelJson + "}").c_str());
-        ASSERT_TRUE(root.IsObject()) << modelJson;
-        achost::loadModel(model, root);
+        loadModel(modelJson);
+        if (HasFatalFailure()) return;
         SnapshotSelection();
-        model.appendDebug("--\n");
-    }
-    void failing(const std::string& calls) {
-        rapidjson::Document list;
-        list.Parse(calls.c_str());
-        achost::setFailingCalls(model, list);
+        model.appendDebug(logMark.c_str());
     }
     GSErrCode apply(Int16 composite, const IfcPropertyRecord& record = NameOnly("Stěna #VTID 3")) {
         return RunUndoable(CApplyOnSelection{composite, record});
@@ -90,29 +87,11 @@ protected:
         APIGuidFromString(guid(n).c_str(), &g);
         return g;
     }
-    // The part of the log after the model was loaded, line by line.
-    std::vector<std::string> lines() const {
-        std::vector<std::string> out;
-        const std::string text = achost::hostBytesToUtf8(model.debugText());
-        size_t start = text.find("--\n");
-        start = start == std::string::npos ? 0 : start + 3;
-        for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-            out.push_back(text.substr(start, end - start));
-        if (start < text.size()) out.push_back(text.substr(start));
-        return out;
-    }
-    bool logged(const std::string& line) const {
-        for (const std::string& l : lines())
-            if (l == line) return true;
-        return false;
-    }
     static int composite(const HostElement& e) {
         API_Element r = e.record;
         const CompositeFields f = CompositeFieldsOf(r);
         return f.structure != nullptr && *f.structure == API_CompositeStructure ? *f.composite : 0;
     }
-
-    achost::HostModel model;
 };
 
 // Elements 1 to 6 (wall, slab, roof, shell, column, mesh) and a section element (7) that

@@ -13,35 +13,22 @@
 #include "IfcRecordStore.h"
 #include "acapi/hosttable.h"
 #include "browserlink/browserlauncher.h"
-#include "addontest.h"
 #include "hostmodel.h"
-#include "scenario_parts.h"
+#include "modeltest.h"
 
 namespace {
 
 using achost::HostAttribute;
 
-class CompositionTest : public ::testing::Test {
+class CompositionTest : public actest::ModelTest {
 protected:
+    // The host code that keeps the page's texts as sent, in each build.
+    CompositionTest() { model.defaultCode = actest::kIntactCode; }
     void SetUp() override {
-        // The host code that keeps the page's texts as sent, in each build.
-        model.defaultCode = actest::kIntactCode;
-        ASSERT_EQ(SetImportedFuncAddrs(&model.table()), NoError);
+        ModelTest::SetUp();
+        if (HasFatalFailure()) return;
         load(R"({"pens": [{"color": "#000000"}], "fills": [{"name": "Plná"}], "surfaces": [{"name": "Šedá"}],
                  "buildingMaterials": [{"name": "Beton"}, {"name": "Cihla"}]})");
-    }
-    void TearDown() override { SetImportedFuncAddrs(nullptr); }
-
-    void load(const std::string& attributes) {
-        rapidjson::Document root;
-        root.Parse(("{\"model\": {\"attributes\": " + attributes + "}}").c_str());
-        ASSERT_TRUE(root.IsObject()) << attributes;
-        achost::loadModel(model, root);
-    }
-    void failing(const std::string& calls) {
-        rapidjson::Document list;
-        list.Parse(calls.c_str());
-        achost::setFailingCalls(model, list);
     }
 
     AutomatonState run(const std::string& message) {
@@ -51,30 +38,8 @@ protected:
         return onComposition(BoundCommunicationAutomaton(), document, index);
     }
 
-    std::vector<HostAttribute>& list(int type) { return model.attributes[type]; }
     const HostAttribute* composite(const std::string& name) { return model.attributeByName(API_CompWallID, name); }
-    std::vector<std::string> lines() const {
-        std::vector<std::string> out;
-        const std::string text = achost::hostBytesToUtf8(model.debugText());
-        size_t start = 0;
-        for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-            out.push_back(text.substr(start, end - start));
-        if (start < text.size()) out.push_back(text.substr(start));
-        return out;
-    }
-    bool logged(const std::string& line) const {
-        for (const std::string& l : lines())
-            if (l == line) return true;
-        return false;
-    }
-    template <typename T>
-    std::vector<T> block(const HostAttribute& a, size_t slot) const {
-        std::vector<T> items(a.blocks[slot].size() / sizeof(T));
-        if (!items.empty()) std::memcpy(items.data(), a.blocks[slot].data(), items.size() * sizeof(T));
-        return items;
-    }
 
-    achost::HostModel model;
     Int16 index = -7;
 };
 

@@ -19,32 +19,17 @@
 #include "FillDefinition.h"
 #include "acapi/hosttable.h"
 #include "browserlink/settings.h"
-#include "addontest.h"
 #include "hostmodel.h"
+#include "modeltest.h"
 #include "platform/os.h"
-#include "scenario_parts.h"
 
 namespace {
 
 using achost::HostAttribute;
 using rapidjson::Document;
 
-class FillTest : public ::testing::Test {
+class FillTest : public actest::ModelTest {
 protected:
-    void SetUp() override { ASSERT_EQ(SetImportedFuncAddrs(&model.table()), NoError); }
-    void TearDown() override { SetImportedFuncAddrs(nullptr); }
-
-    void load(const std::string& attributes) {
-        Document root;
-        root.Parse(("{\"model\": {\"attributes\": " + attributes + "}}").c_str());
-        ASSERT_TRUE(root.IsObject()) << attributes;
-        achost::loadModel(model, root);
-    }
-    void failing(const std::string& calls) {
-        Document list;
-        list.Parse(calls.c_str());
-        achost::setFailingCalls(model, list);
-    }
     bool create(const std::string& definition) {
         Document d;
         d.Parse(definition.c_str());
@@ -53,16 +38,7 @@ protected:
     }
     bool create(const Document& d) { return CreateFill(d); }
 
-    std::vector<HostAttribute>& fills() { return model.attributes[API_FilltypeID]; }
-    template <typename T>
-    std::vector<T> block(const HostAttribute& a, size_t slot) const {
-        std::vector<T> items(a.blocks[slot].size() / sizeof(T));
-        if (!items.empty()) std::memcpy(items.data(), a.blocks[slot].data(), items.size() * sizeof(T));
-        return items;
-    }
-    std::string debug() const { return model.debugText(); }
-
-    achost::HostModel model;
+    std::vector<HostAttribute>& fills() { return list(API_FilltypeID); }
 };
 
 const char* const kVector = R"({

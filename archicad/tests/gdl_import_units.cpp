@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class GdlTest : public ::testing::Test {
+class GdlTest : public actest::AddOnTest {
 protected:
     void SetUp() override {
         static int counter = 0;
@@ -29,10 +29,10 @@ protected:
         fs::remove_all(work);
         fs::create_directories(work);
         model.workFolder = work.u8string();
-        ASSERT_EQ(SetImportedFuncAddrs(&model.table()), NoError);
+        AddOnTest::SetUp();
     }
     void TearDown() override {
-        SetImportedFuncAddrs(nullptr);
+        AddOnTest::TearDown();
         std::error_code ignored;
         fs::remove_all(work, ignored);
     }
@@ -75,7 +75,6 @@ protected:
     }
 
     fs::path work;
-    achost::HostModel model;
 };
 
 rapidjson::Document parse(const char* text) {

@@ -11,22 +11,16 @@
 #include "IfcRecord.h"
 #include "IfcRecordStore.h"
 #include "acapi/hosttable.h"
-#include "addontest.h"
 #include "hostmodel.h"
-#include "scenario_parts.h"
+#include "modeltest.h"
 
 namespace {
 
-class IfcTest : public ::testing::Test {
+class IfcTest : public actest::ModelTest {
 protected:
-    void SetUp() override {
-        // The host code that keeps the page's texts as sent, in each build.
-        model.defaultCode = actest::kIntactCode;
-        ASSERT_EQ(SetImportedFuncAddrs(&model.table()), NoError);
-    }
-    void TearDown() override { SetImportedFuncAddrs(nullptr); }
+    // The host code that keeps the page's texts as sent, in each build.
+    IfcTest() { model.defaultCode = actest::kIntactCode; }
 
-    std::string debug() const { return model.debugText(); }
     size_t count(const std::string& line) const {
         const std::string text = debug();
         size_t n = 0;
@@ -42,8 +36,6 @@ protected:
     std::string preferencesText() const {
         return std::string(model.preferences.begin(), model.preferences.end());
     }
-
-    achost::HostModel model;
 };
 
 rapidjson::Document parse(const char* text) {
@@ -355,9 +347,7 @@ TEST_F(IfcTest, BlockThatCannotBeReadIsLeftAsItIs) {
     const std::string block = "[" + WriteIFCRecordJson(named("Stored #VTID1")) + "]" + std::string(1, '\0');
     for (const char* calls : {R"(["ACAPI_GetPreferences"])", R"(["BMAllocatePtr"])"}) {
         setPreferences(2, block);
-        rapidjson::Document list;
-        list.Parse(calls);
-        achost::setFailingCalls(model, list);
+        failing(calls);
         std::vector<IfcPropertyRecord> records{IfcPropertyRecord()};
         EXPECT_FALSE(ReadCachedPreferences(records)) << calls;
         EXPECT_TRUE(records.empty()) << calls;

@@ -15,32 +15,15 @@
 #include "browserlink/browserlauncher.h"
 #include "browserlink/host.h"
 #include "browserlink/jsonnumbers.h"
-#include "addontest.h"
 #include "hostmodel.h"
-#include "scenario_parts.h"
+#include "modeltest.h"
 
 namespace {
 
 using achost::HostAttribute;
 
-class MaterialTest : public ::testing::Test {
+class MaterialTest : public actest::ModelTest {
 protected:
-    void SetUp() override { ASSERT_EQ(SetImportedFuncAddrs(&model.table()), NoError); }
-    void TearDown() override { SetImportedFuncAddrs(nullptr); }
-
-    // The project's attributes in the scenario's form.
-    void load(const std::string& attributes) {
-        rapidjson::Document root;
-        root.Parse(("{\"model\": {\"attributes\": " + attributes + "}}").c_str());
-        ASSERT_TRUE(root.IsObject()) << attributes;
-        achost::loadModel(model, root);
-    }
-    void failing(const std::string& calls) {
-        rapidjson::Document list;
-        list.Parse(calls.c_str());
-        achost::setFailingCalls(model, list);
-    }
-
     AutomatonState run(const std::string& message) {
         rapidjson::Document document;
         document.Parse(message.c_str());
@@ -48,24 +31,8 @@ protected:
         return parseMaterial(BoundCommunicationAutomaton(), document, reply);
     }
 
-    std::vector<HostAttribute>& list(int type) { return model.attributes[type]; }
     const HostAttribute* named(int type, const std::string& utf8) { return model.attributeByName(type, utf8); }
-    std::vector<std::string> lines() const {
-        std::vector<std::string> out;
-        const std::string text = achost::hostBytesToUtf8(model.debugText());
-        size_t start = 0;
-        for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-            out.push_back(text.substr(start, end - start));
-        if (start < text.size()) out.push_back(text.substr(start));  // a line without its end
-        return out;
-    }
-    bool logged(const std::string& line) const {
-        for (const std::string& l : lines())
-            if (l == line) return true;
-        return false;
-    }
 
-    achost::HostModel model;
     std::string reply = "left over";
 };
 

@@ -428,26 +428,30 @@ bool readLibPartText(const std::string& text, std::vector<HostLibParam>& params)
 }
 
 namespace {
-
 using Writer = rapidjson::PrettyWriter<rapidjson::StringBuffer>;
+}  // namespace
 
-void writeParams(Writer& w, const std::vector<HostLibParam>& params) {
+void writeParamsJson(Writer& w, const std::vector<HostLibParam>& params, ParamTypeForm typeForm) {
+    const auto putText = [&w](const char* key, const std::string& utf8) {
+        w.Key(key);
+        w.String(utf8.c_str(), static_cast<rapidjson::SizeType>(utf8.size()));
+    };
     w.StartArray();
     for (const HostLibParam& p : params) {
         w.StartObject();
-        w.Key("name");
-        w.String(p.name.c_str());
+        putText("name", p.name);
         w.Key("type");
-        w.String(typeWord(p.type));
+        if (typeForm == ParamTypeForm::Word)
+            w.String(typeWord(p.type));
+        else
+            w.Int(p.type);
         if (p.array) {
             w.Key("values");
             w.StartArray();
             for (double v : p.values) w.Double(v);
             w.EndArray();
         } else if (p.type == APIParT_CString) {
-            const std::string text = charset::toUtf8(p.text);
-            w.Key("value");
-            w.String(text.c_str(), static_cast<rapidjson::SizeType>(text.size()));
+            putText("value", charset::toUtf8(p.text));
         } else {
             w.Key("value");
             w.Double(p.real);
@@ -457,12 +461,10 @@ void writeParams(Writer& w, const std::vector<HostLibParam>& params) {
     w.EndArray();
 }
 
-}  // namespace
-
 std::string paramsText(const std::vector<HostLibParam>& params) {
     rapidjson::StringBuffer buffer;
     Writer w(buffer);
-    writeParams(w, params);
+    writeParamsJson(w, params, ParamTypeForm::Word);
     return std::string(buffer.GetString(), buffer.GetSize());
 }
 
@@ -475,7 +477,7 @@ std::string libPartText(const HostLibPart& part) {
         w.String(part.drawingFile.c_str());
     }
     w.Key("parameters");
-    writeParams(w, part.params);
+    writeParamsJson(w, part.params, ParamTypeForm::Word);
     w.EndObject();
     return std::string(buffer.GetString(), buffer.GetSize()) + "\n";
 }

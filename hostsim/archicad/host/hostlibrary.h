@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include <rapidjson/prettywriter.h>
+#include <rapidjson/stringbuffer.h>
+
 #include "acapi/hosttable.h"
 
 namespace achost {
@@ -87,6 +90,10 @@ std::vector<HostLibParam> paramsOf(const API_AddParType* const* handle);
 bool readLibPartText(const std::string& text, std::vector<HostLibParam>& params);
 std::string libPartText(const HostLibPart& part);
 std::string paramsText(const std::vector<HostLibParam>& params);
+// A parameter list as a JSON array, each type as the files' word or as the state's number.
+enum class ParamTypeForm { Word, Number };
+void writeParamsJson(rapidjson::PrettyWriter<rapidjson::StringBuffer>& w, const std::vector<HostLibParam>& params,
+                     ParamTypeForm typeForm);
 
 // The calls that a failure switch can name: library parts, goodies and commands; the
 // InputOutput library and 'GSPF'; element defaults and creation (also by element type).

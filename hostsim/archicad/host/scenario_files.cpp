@@ -50,26 +50,7 @@ void putText(StateWriter& w, const char* key, const std::string& utf8) {
 
 void writeParams(StateWriter& w, const std::vector<HostLibParam>& params) {
     w.Key("parameters");
-    w.StartArray();
-    for (const HostLibParam& p : params) {
-        w.StartObject();
-        putText(w, "name", p.name);
-        w.Key("type");
-        w.Int(p.type);
-        if (p.array) {
-            w.Key("values");
-            w.StartArray();
-            for (double v : p.values) w.Double(v);
-            w.EndArray();
-        } else if (p.type == APIParT_CString) {
-            putText(w, "value", charset::toUtf8(p.text));
-        } else {
-            w.Key("value");
-            w.Double(p.real);
-        }
-        w.EndObject();
-    }
-    w.EndArray();
+    writeParamsJson(w, params, ParamTypeForm::Number);
 }
 
 // Files of the work folder's "files" and "special" folders: path (from the work folder),
