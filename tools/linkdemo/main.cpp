@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
     BindCommunicationAutomaton(&automaton);
 
     std::string line = FormatBrowserCommandLine({"archicad", 21, "rev1.77", "en", "0"});
-    std::printf("Browser command line:\n  %s\n\n", line.c_str());
+    std::printf("Browser command line:\n  %s\n", line.c_str());
     int result = BrowserLauncher().run(line);
 
     // The messages as the browser sent them, so that each pairs with its reply.
@@ -126,7 +126,13 @@ int main(int argc, char** argv) {
                     i < replies.size() ? (replies[i].empty() ? "(empty message)" : replies[i].c_str())
                                        : "(none)");
     std::printf("\nHost objects:\n");
-    for (const auto& [name, kind] : handlers.objects) std::printf("  %-28s %s\n", name.c_str(), kind.c_str());
+    for (const auto& [name, kind] : handlers.objects) {
+        // Padded by characters, not bytes, so that names outside ASCII line up too.
+        size_t characters = 0;
+        for (unsigned char c : name) characters += (c & 0xC0) != 0x80;
+        std::printf("  %s%s %s\n", name.c_str(), std::string(characters < 28 ? 28 - characters : 0, ' ').c_str(),
+                    kind.c_str());
+    }
 
     BindCommunicationAutomaton(nullptr);
     BindBrowserLinkHost({});
