@@ -117,15 +117,17 @@ std::string usageText(const HostProgram& p) {
     for (const ProgramOption& o : p.options) {
         const std::string form = std::string(o.name) + "=" + joined(o.values, "|");
         own += " [" + form + "]";
-        ownHelp += "  " + form + std::string(form.size() < 18 ? 18 - form.size() : 1, ' ') + o.help + "\n";
+        // The help in the column of the others, on a line of its own after a long form.
+        ownHelp += "  " + form + (form.size() < 18 ? std::string(18 - form.size(), ' ') : "\n" + std::string(20, ' ')) +
+                   o.help + "\n";
     }
     return "usage: " + name + " SCENARIO [OUT] [" + option +
            "=PATH] [--browser=PATH]" + own + " [--keep]\n"
            "  SCENARIO          the scenario (JSON)\n"
            "  OUT               the file for the host state (JSON); without it, standard output\n"
            "  " + option + "=PATH" + std::string(option.size() < 13 ? 13 - option.size() : 1, ' ') +
-           "the library to load (default: " + p.libraryDefault +
-           " beside this program);\n"
+           "the library to load (default, beside this program:\n"
+           "                    " + p.libraryDefault + ");\n"
            "                    --addon and --plugin name the same option\n"
            "  --browser=PATH    the stand-in browser (default: lumiview beside this program)\n"
            + ownHelp +

@@ -8,7 +8,7 @@ int main(int argc, char** argv) {
     hostsim::HostProgram program;
     program.name = "archicad-host";
     program.libraryOption = "--addon";
-    program.libraryDefault = "ZunPlugin21_Release.apx, or ZunPlugin20_Release.apx when acting as ArchiCAD 20,";
+    program.libraryDefault = "ZunPlugin21_Release.apx, or ZunPlugin20_Release.apx as ArchiCAD 20";
     program.options = {{"--host-version", {"21", "20"}, "act as ArchiCAD 21 or 20 (default: the scenario's)"}};
     program.run = [](const std::string& scenario, const hostsim::RunRequest& request,
                      hostsim::RunNotes& notes) {
