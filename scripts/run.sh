@@ -11,7 +11,7 @@ install_packages
 cmake --preset release
 cmake --build --preset release
 bin=build/release/bin
-out=build/release/sessions
+out="$PWD/build/release/sessions"  # printed whole, so that it holds from any folder
 mkdir -p "$out"
 
 echo "=== Browser-link session (log in $out/linkdemo.log) ==="
@@ -27,11 +27,16 @@ for host in archicad allplan; do
   fi
 done
 
-# The ArchiCAD sample once more with the ArchiCAD 20 add-on in a host acting as ArchiCAD 20.
+# The ArchiCAD sample once more with the ArchiCAD 20 add-on in a host acting as ArchiCAD 20,
+# in the host code of a Czech ArchiCAD 20 (windows-1250), in which that build keeps the
+# page's texts as sent; in the sample's own UTF-8 its text pass changes names outside ASCII.
 if [ -x "$bin/archicad-host" ] && [ -f examples/archicad/sample.json ]; then
   echo
-  echo "=== Simulated archicad host as ArchiCAD 20: the same session with the ArchiCAD 20 add-on ==="
-  "$bin/archicad-host" examples/archicad/sample.json "$out/archicad20-state.json" --host-version 20
-  "$bin/session" examples/archicad/sample.json "$out/archicad20-state.json"
-  echo "  The whole host state: $out/archicad20-state.json"
+  echo "=== Simulated archicad host as ArchiCAD 20 (windows-1250): the same session with the ArchiCAD 20 add-on ==="
+  sample20="$out/archicad20-sample.json"
+  sed 's/"charCode": "utf-8"/"charCode": "windows-1250"/' examples/archicad/sample.json >"$sample20"
+  grep -q '"charCode": "windows-1250"' "$sample20" || { echo "the sample's host code is not \"utf-8\""; exit 1; }
+  "$bin/archicad-host" "$sample20" "$out/archicad20-state.json" --host-version 20
+  "$bin/session" "$sample20" "$out/archicad20-state.json"
+  echo "  The whole host state: $out/archicad20-state.json (scenario $sample20)"
 fi
