@@ -30,7 +30,8 @@ done
 # The ArchiCAD sample once more with the ArchiCAD 20 add-on in a host acting as ArchiCAD 20.
 if [ -x "$bin/archicad-host" ] && [ -f examples/archicad/sample.json ]; then
   echo
-  echo "=== Simulated archicad host as ArchiCAD 20: examples/archicad/sample.json (state in $out/archicad20-state.json) ==="
+  echo "=== Simulated archicad host as ArchiCAD 20: a designer's session (examples/archicad/sample.json) ==="
   "$bin/archicad-host" examples/archicad/sample.json "$out/archicad20-state.json" --host-version 20
-  cat "$out/archicad20-state.json"
+  "$bin/session" examples/archicad/sample.json "$out/archicad20-state.json"
+  echo "  The whole host state: $out/archicad20-state.json"
 fi
