@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "BuildVersion.h"
+#include "DeveloperTools.h"
 #include "Report.h"
 #include "ZunPlugin.h"
 #include "addontest.h"
@@ -179,6 +180,28 @@ TEST(AttrTypeName, TheTableEndsAtTheHostsLastType) {
     EXPECT_EQ(kAttrTypeNameCount, Pick<size_t>(19, 18));
     EXPECT_STRNE(AttrTypeName(static_cast<UInt32>(kAttrTypeNameCount - 1)), "???");
     EXPECT_STREQ(AttrTypeName(static_cast<UInt32>(kAttrTypeNameCount)), "???");
+}
+
+// In the host of the build's version: the list ends at that host's last type, and a count
+// that cannot be read, the last one among them, is reported in the build's forms.
+TEST_F(AddOnTest, AttributeListReportsInTheBuildsForms) {
+    model.hostVersion = kBuildVersion;
+    const int lastType = Pick(18, 17);
+    model.failingCalls = {{"ACAPI_Attribute_GetNum", 3}, {"ACAPI_Attribute_GetNum", lastType}};
+    ListAttributes();
+    const std::string log = debug();
+    EXPECT_NE(log.find("Error in ACAPI_Attribute_GetNum: APIERR_GENERAL" + Pick<std::string>("", "\n") +
+                       Pick<std::string>("Fill type: ", "Filltype: ")),
+              std::string::npos)
+        << log;
+    const std::string beforeLast = Pick<std::string>("Building Material: ", "Operation Profile: ");
+    const size_t at = log.rfind(beforeLast);
+    ASSERT_NE(at, std::string::npos) << log;
+    const std::string tail = log.substr(log.find('\n', at) + 1);
+    EXPECT_EQ(tail, "Error in ACAPI_Attribute_GetNum: APIERR_GENERAL" +
+                        Pick<std::string>("\nError: APIERR_GENERAL\n", "\n\nError: -2130313215\n"))
+        << log;
+    EXPECT_EQ(log.find(Pick("Graphic Override", "Mark-Up Style")), std::string::npos);
 }
 
 // ---- the text pass ----------------------------------------------------------------------------

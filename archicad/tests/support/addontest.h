@@ -41,6 +41,8 @@ inline std::string HostBytesOf(const achost::HostModel& model, const std::string
 
 class AddOnTest : public ::testing::Test {
 protected:
+    // The host acts as the ArchiCAD this build is for.
+    AddOnTest() { model.hostVersion = kBuildVersion; }
     void SetUp() override { ASSERT_EQ(SetImportedFuncAddrs(&model.table()), NoError); }
     void TearDown() override { SetImportedFuncAddrs(nullptr); }
 
