@@ -25,25 +25,11 @@ using rapidjson::Value;
 
 enum class ExistingNameAction { Ask = 0, Overwrite = 1, CreateUniqueName = 2 };
 
-// The member when value is an object that has it.
-const Value* child(const Value& value, const char* name) {
-    if (!value.IsObject()) return nullptr;
-    const auto m = value.FindMember(name);
-    return m == value.MemberEnd() ? nullptr : &m->value;
-}
-const Value* objectChild(const Value& value, const char* name) {
-    const Value* v = child(value, name);
-    return v && v->IsObject() ? v : nullptr;
-}
-const Value* stringChild(const Value& value, const char* name) {
-    const Value* v = child(value, name);
-    return v && v->IsString() ? v : nullptr;
-}
 std::string text(const Value& v) { return std::string(v.GetString(), v.GetStringLength()); }
 
 ExistingNameAction readAction(const Value& document) {
-    const Value* options = objectChild(document, "options");
-    const Value* action = options ? stringChild(*options, "action") : nullptr;
+    const Value* options = JsonObject(document, "options");
+    const Value* action = options ? JsonString(*options, "action") : nullptr;
     if (!action) return ExistingNameAction::Ask;
     const std::string value = text(*action);
     if (value == "overwrite") {
@@ -59,12 +45,12 @@ ExistingNameAction readAction(const Value& document) {
 
 // The MaterialType of a complete layer object; null when the layer is not complete.
 const Value* layerMaterialType(const Value& layer) {
-    const Value* data = objectChild(layer, "data");
-    if (!data || !stringChild(*data, "nazev")) return nullptr;
-    const Value* vazba = objectChild(layer, "vazba");
-    const Value* pluginData = vazba ? objectChild(*vazba, "plugin_data") : nullptr;
-    const Value* allplan = pluginData ? objectChild(*pluginData, "allplan") : nullptr;
-    return allplan ? stringChild(*allplan, "MaterialType") : nullptr;
+    const Value* data = JsonObject(layer, "data");
+    if (!data || !JsonString(*data, "nazev")) return nullptr;
+    const Value* vazba = JsonObject(layer, "vazba");
+    const Value* pluginData = vazba ? JsonObject(*vazba, "plugin_data") : nullptr;
+    const Value* allplan = pluginData ? JsonObject(*pluginData, "allplan") : nullptr;
+    return allplan ? JsonString(*allplan, "MaterialType") : nullptr;
 }
 
 // True when one of the favourites the insert would write under name exists: the lookup of
@@ -187,24 +173,24 @@ constexpr LayerGroup kGroupOrder[] = {LayerGroup::slab, LayerGroup::wall, LayerG
 
 AutomatonState onComposition(CommunicationAutomaton& automaton, rapidjson::Document& document, Keeper& keeper) {
     LogFormat("Composition");
-    const Value* data = objectChild(document, "data");
-    const Value* nazev = data ? stringChild(*data, "nazev") : nullptr;
-    const Value* materials = nazev ? child(*data, "bim_materials") : nullptr;
+    const Value* data = JsonObject(document, "data");
+    const Value* nazev = data ? JsonString(*data, "nazev") : nullptr;
+    const Value* materials = nazev ? JsonMember(*data, "bim_materials") : nullptr;
     if (!materials || !materials->IsArray()) return FAIL;
-    const Value* thicknesses = child(*data, "MaterialsThicknesses");
+    const Value* thicknesses = JsonMember(*data, "MaterialsThicknesses");
     if (!thicknesses || !thicknesses->IsArray()) return FAIL;
-    const Value* dataBim = objectChild(*data, "data_bim");
-    const Value* typeValue = dataBim ? stringChild(*dataBim, "type") : nullptr;
+    const Value* dataBim = JsonObject(*data, "data_bim");
+    const Value* typeValue = dataBim ? JsonString(*dataBim, "type") : nullptr;
     if (!typeValue) return FAIL;
 
     const std::wstring type = utf8ToWString(text(*typeValue));
     const std::wstring name = utf8ToWString(text(*nazev));
     const ExistingNameAction action = readAction(document);
 
-    if (const Value* pluginData = objectChild(*data, "plugin_data")) {
-        const Value* revit = objectChild(*pluginData, "revit");
-        const Value* above = revit ? child(*revit, "layers_above_wrap") : nullptr;
-        const Value* below = revit ? child(*revit, "layers_below_wrap") : nullptr;
+    if (const Value* pluginData = JsonObject(*data, "plugin_data")) {
+        const Value* revit = JsonObject(*pluginData, "revit");
+        const Value* above = revit ? JsonMember(*revit, "layers_above_wrap") : nullptr;
+        const Value* below = revit ? JsonMember(*revit, "layers_below_wrap") : nullptr;
         if (above && below) {
             uint32_t aboveCore = 0, belowCore = 0;
             if (!getJsonUint(*above, aboveCore)) aboveCore = 0;
@@ -214,14 +200,14 @@ AutomatonState onComposition(CommunicationAutomaton& automaton, rapidjson::Docum
     }
 
     LayerRecord wallRecord;
-    if (const Value* common = objectChild(*dataBim, "CommonVANTREL")) {
-        if (const Value* v = stringChild(*common, "ShortDescription")) {
+    if (const Value* common = JsonObject(*dataBim, "CommonVANTREL")) {
+        if (const Value* v = JsonString(*common, "ShortDescription")) {
             wallRecord.shortDescription = utf8ToWString(text(*v));
             LogFormat("ShortDescription recieved");
         }
     }
-    if (const Value* pset = objectChild(*dataBim, "Pset_ManufacturerTypeInformation")) {
-        if (const Value* v = stringChild(*pset, "Manufacturer")) {
+    if (const Value* pset = JsonObject(*dataBim, "Pset_ManufacturerTypeInformation")) {
+        if (const Value* v = JsonString(*pset, "Manufacturer")) {
             wallRecord.manufacturer = utf8ToWString(text(*v));
             LogFormat("Manufacturer recieved");
         }

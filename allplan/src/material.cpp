@@ -22,16 +22,9 @@ constexpr PaletteColor kPalette[16] = {
     {200, 150, 50},  {200, 100, 50},  {150, 100, 50},  {130, 30, 180},
 };
 
-const Value* member(const Value& object, const char* name) {
-    auto it = object.FindMember(name);
-    return it == object.MemberEnd() ? nullptr : &it->value;
-}
-
-// A member that is an object, else null.
+// A member that is an object, else null; null when object is.
 const Value* objectMember(const Value* object, const char* name) {
-    if (!object) return nullptr;
-    const Value* value = member(*object, name);
-    return value && value->IsObject() ? value : nullptr;
+    return object ? JsonObject(*object, name) : nullptr;
 }
 
 std::wstring wideText(const Value& value) {
@@ -42,16 +35,16 @@ std::wstring wideText(const Value& value) {
 template <class Apply>
 void withInt(const Value& group, const char* key, Apply apply) {
     int32_t number = 0;
-    if (const Value* value = member(group, key); value && getJsonInt(*value, number)) apply(number);
+    if (const Value* value = JsonMember(group, key); value && getJsonInt(*value, number)) apply(number);
 }
 template <class Apply>
 void withDouble(const Value& group, const char* key, Apply apply) {
     double number = 0.0;
-    if (const Value* value = member(group, key); value && getJsonDouble(*value, number)) apply(number);
+    if (const Value* value = JsonMember(group, key); value && getJsonDouble(*value, number)) apply(number);
 }
 template <class Apply>
 void withText(const Value& group, const char* key, Apply apply) {
-    if (const Value* value = member(group, key); value && value->IsString()) apply(wideText(*value));
+    if (const Value* value = JsonMember(group, key); value && value->IsString()) apply(wideText(*value));
 }
 
 void readPaintStyle(const Value& group, LayerRecord& record) {
@@ -141,18 +134,18 @@ AutomatonState parseMaterial(CommunicationAutomaton&, const rapidjson::Value& do
     if (!document.IsObject()) return FAIL;
     const Value* data = objectMember(&document, "data");
     if (!data) return FAIL;
-    const Value* name = member(*data, "nazev");
+    const Value* name = JsonMember(*data, "nazev");
     if (!name || !name->IsString()) return FAIL;
     record.architectureStyle->Material(wideText(*name));
 
-    if (const Value* id = member(*data, "id"); id && id->IsInt()) record.codeText = std::to_wstring(id->GetInt());
+    if (const Value* id = JsonMember(*data, "id"); id && id->IsInt()) record.codeText = std::to_wstring(id->GetInt());
 
     const Value* allplan = objectMember(objectMember(data, "plugin_data"), "Allplan");
     if (!allplan) return END;
     for (const auto& group : kGroups)
         if (const Value* value = objectMember(allplan, group.name)) group.read(*value, record);
 
-    const Value* color = member(*data, "color");
+    const Value* color = JsonMember(*data, "color");
     if (color && color->IsString()) {
         uint32_t number = 0;
         if (getJsonHexColor(*color, number)) {

@@ -6,12 +6,8 @@
 #include <rapidjson/document.h>
 
 #include "acapi/ACAPinc.h"
+#include "browserlink/jsonnumbers.h"
 
-// The member of an object; nullptr when the value is no object or has no such member.
-const rapidjson::Value* JsonMember(const rapidjson::Value& object, const char* name);
-// The member when it is an object (a string, a number); else nullptr.
-const rapidjson::Value* JsonObject(const rapidjson::Value& object, const char* name);
-const rapidjson::Value* JsonString(const rapidjson::Value& object, const char* name);
 // A JSON number as a double; false (out unchanged) when it is none.
 bool JsonNumber(const rapidjson::Value& object, const char* name, double& out);
 

@@ -7,6 +7,7 @@
 #include <rapidjson/writer.h>
 
 #include "browserlink/host.h"
+#include "browserlink/jsonnumbers.h"
 
 namespace {
 constexpr size_t kKeptParseCapacity = 16u << 20;
@@ -33,13 +34,6 @@ namespace {
 bool equalsExactly(const rapidjson::Value& text, const char* word) {
     size_t length = std::strlen(word);
     return text.GetStringLength() == length && std::memcmp(text.GetString(), word, length) == 0;
-}
-
-// The member of an object, or nullptr when the value is no object or lacks it.
-const rapidjson::Value* member(const rapidjson::Value& object, const char* name) {
-    if (!object.IsObject()) return nullptr;
-    auto it = object.FindMember(name);
-    return it == object.MemberEnd() ? nullptr : &it->value;
 }
 
 #define LOG_STATE(name) LinkLogInfo(name, __FILE__, __LINE__)
@@ -87,16 +81,16 @@ std::string BuildExistAsk(const char* subtype, const std::string& name) {
 
 AutomatonState classifyMessage(CommunicationAutomaton&, rapidjson::Document& document,
                                std::string&) {
-    const rapidjson::Value* command = member(document, "command");
+    const rapidjson::Value* command = JsonMember(document, "command");
     if (command && !command->IsString()) command = nullptr;
-    const rapidjson::Value* data = member(document, "data");
+    const rapidjson::Value* data = JsonMember(document, "data");
     if (!data || !data->IsObject()) {
         LinkLogFormat("Json is invalid.");
         return FAIL;
     }
-    const rapidjson::Value* type = member(document, "type");
+    const rapidjson::Value* type = JsonMember(document, "type");
     if (!type || !type->IsString() || !equalsExactly(*type, "skladby")) return MATERIAL;
-    const rapidjson::Value* thicknesses = member(*data, "MaterialsThicknesses");
+    const rapidjson::Value* thicknesses = JsonMember(*data, "MaterialsThicknesses");
     if (thicknesses && thicknesses->IsArray() && command) {
         if (JsonStringEqualsIgnoringCase(*command, "apply")) return APPLY;
         if (JsonStringEqualsIgnoringCase(*command, "insert")) return COMPOSITION;
@@ -108,8 +102,8 @@ AutomatonState classifyMessage(CommunicationAutomaton&, rapidjson::Document& doc
 AutomatonState onAskName(CommunicationAutomaton& automaton, rapidjson::Document& document,
                          std::string& reply, AutomatonState askedIn) {
     LinkLogFormat("onAskName");
-    const rapidjson::Value* data = member(document, "data");
-    const rapidjson::Value* name = data ? member(*data, "nazev") : nullptr;
+    const rapidjson::Value* data = JsonMember(document, "data");
+    const rapidjson::Value* name = data ? JsonMember(*data, "nazev") : nullptr;
     if (!name || !name->IsString()) return FAIL;
     reply = BuildExistAsk(askedIn == COMPOSITION ? "skladba" : "material",
                           automaton.handlers().questionName(name->GetString(),

@@ -23,13 +23,6 @@ bool scanInteger(const char* text, uint64_t limit, bool& negative, uint64_t& mag
     return true;
 }
 
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 // The "%x" scan into a value whose bits are all set in mask (32 or 64 bits), saturating.
 bool scanHex(const char* text, uint64_t mask, uint64_t& out) {
     while (isBlank(*text)) ++text;
@@ -47,6 +40,29 @@ bool scanHex(const char* text, uint64_t mask, uint64_t& out) {
 }
 
 }  // namespace
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+const rapidjson::Value* JsonMember(const rapidjson::Value& object, const char* name) {
+    if (!object.IsObject()) return nullptr;
+    const auto it = object.FindMember(name);
+    return it == object.MemberEnd() ? nullptr : &it->value;
+}
+
+const rapidjson::Value* JsonObject(const rapidjson::Value& object, const char* name) {
+    const rapidjson::Value* v = JsonMember(object, name);
+    return v != nullptr && v->IsObject() ? v : nullptr;
+}
+
+const rapidjson::Value* JsonString(const rapidjson::Value& object, const char* name) {
+    const rapidjson::Value* v = JsonMember(object, name);
+    return v != nullptr && v->IsString() ? v : nullptr;
+}
 
 bool scanHex64(const char* text, uint64_t& out) { return scanHex(text, UINT64_MAX, out); }
 

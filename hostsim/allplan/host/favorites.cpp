@@ -5,6 +5,7 @@
 #include <system_error>
 #include <vector>
 
+#include "browserlink/jsonnumbers.h"
 #include "shared/scenarioread.h"
 #include "text.h"
 
@@ -28,13 +29,10 @@ std::string hexText(const std::string& bytes) {
 }
 
 bool hexBytes(const std::string& hex, std::string& bytes) {
-    auto digit = [](char c) {
-        return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
-    };
     if (hex.size() % 2 != 0) return false;
     bytes.clear();
     for (size_t i = 0; i < hex.size(); i += 2) {
-        const int hi = digit(hex[i]), lo = digit(hex[i + 1]);
+        const int hi = hexDigit(hex[i]), lo = hexDigit(hex[i + 1]);
         if (hi < 0 || lo < 0) return false;
         bytes.push_back(static_cast<char>(hi << 4 | lo));
     }
