@@ -9,6 +9,7 @@
 #include "BuildVersion.h"
 #include "DeveloperTools.h"
 #include "GdlImport.h"
+#include "HostText.h"
 #include "Report.h"
 #include "UndoCommand.h"
 #include "browserlink/settings.h"
@@ -153,8 +154,7 @@ GSErrCode CreateDwgLibPart(API_LibPart* libPart) {
     drawing.GetLastLocalName(&drawingName);
     *libPart = API_LibPart{};
     const GS::UniString base = drawingName.GetBase();
-    const UInt32 nameLength = base.GetLength() < API_UniLongNameLen - 1 ? base.GetLength() : API_UniLongNameLen - 1;
-    std::memcpy(libPart->docu_UName, base.ToUStr(), nameLength * sizeof(UniChar));
+    CopyToUniBuffer(libPart->docu_UName, API_UniLongNameLen, base);
     libPart->typeID = APILib_ObjectID;
     CopyText(libPart->parentUnID, sizeof libPart->parentUnID, kDrawingPartParent);
 

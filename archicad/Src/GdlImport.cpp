@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "BuildVersion.h"
+#include "HostText.h"
 #include "Report.h"
 #include "browserlink/settings.h"
 
@@ -64,9 +65,7 @@ LibParamChangeString::LibParamChangeString(std::string name, const std::string& 
 
 void LibParamChangeString::Apply(API_AddParType& parameter) const {
     const GS::UniString text(value_.c_str(), CC_Default);
-    std::memset(parameter.value.uStr, 0, sizeof parameter.value.uStr);
-    const size_t n = text.GetLength() < API_UniLongNameLen - 1 ? text.GetLength() : API_UniLongNameLen - 1;
-    std::memcpy(parameter.value.uStr, text.ToUStr(), n * sizeof(UniChar));
+    CopyToUniBuffer(parameter.value.uStr, API_UniLongNameLen, text);
 }
 
 std::string UnsignedToString(UInt32 value) { return std::to_string(value); }

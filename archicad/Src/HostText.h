@@ -1,4 +1,4 @@
-// 8-bit text of host strings in fixed buffers of host records.
+// Host strings in fixed buffers of host records.
 #pragma once
 
 #include <cstddef>
@@ -8,3 +8,5 @@
 // The text as 8-bit text with the default character code, cut to size - 1 bytes and always
 // terminated; nothing is written when size is 0.
 void CopyToCBuffer(char* buffer, size_t size, const GS::UniString& text);
+// The text's units in a buffer of count units: the rest set to 0, cut to count - 1 units.
+void CopyToUniBuffer(UniChar* buffer, size_t count, const GS::UniString& text);
