@@ -13,6 +13,7 @@
 #include "acapi/InputOutput.hpp"
 #include "charset/charset.h"
 #include "hostcalls.h"
+#include "state_library.h"
 
 namespace fs = std::filesystem;
 
@@ -432,14 +433,10 @@ using Writer = rapidjson::PrettyWriter<rapidjson::StringBuffer>;
 }  // namespace
 
 void writeParamsJson(Writer& w, const std::vector<HostLibParam>& params, ParamTypeForm typeForm) {
-    const auto putText = [&w](const char* key, const std::string& utf8) {
-        w.Key(key);
-        w.String(utf8.c_str(), static_cast<rapidjson::SizeType>(utf8.size()));
-    };
     w.StartArray();
     for (const HostLibParam& p : params) {
         w.StartObject();
-        putText("name", p.name);
+        putString(w, "name", p.name);
         w.Key("type");
         if (typeForm == ParamTypeForm::Word)
             w.String(typeWord(p.type));
@@ -451,7 +448,7 @@ void writeParamsJson(Writer& w, const std::vector<HostLibParam>& params, ParamTy
             for (double v : p.values) w.Double(v);
             w.EndArray();
         } else if (p.type == APIParT_CString) {
-            putText("value", charset::toUtf8(p.text));
+            putString(w, "value", charset::toUtf8(p.text));
         } else {
             w.Key("value");
             w.Double(p.real);

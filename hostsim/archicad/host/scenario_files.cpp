@@ -43,11 +43,6 @@ std::string withFilesFolder(const HostModel& model, std::string text) {
     return text;
 }
 
-void putText(StateWriter& w, const char* key, const std::string& utf8) {
-    w.Key(key);
-    w.String(utf8.c_str(), static_cast<rapidjson::SizeType>(utf8.size()));
-}
-
 void writeParams(StateWriter& w, const std::vector<HostLibParam>& params) {
     w.Key("parameters");
     writeParamsJson(w, params, ParamTypeForm::Number);
@@ -72,11 +67,11 @@ void writeFiles(StateWriter& w, const HostModel& model) {
             std::ifstream in(path, std::ios::binary);
             const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
             w.StartObject();
-            putText(w, "path", charset::toUtf8(path.lexically_relative(work).generic_u16string()));
+            putString(w, "path", charset::toUtf8(path.lexically_relative(work).generic_u16string()));
             w.Key("size");
             w.Uint64(bytes.size());
             if (bytes.size() <= 65536 && charset::toUtf8(charset::fromUtf8(bytes)) == bytes)
-                putText(w, "text", bytes);
+                putString(w, "text", bytes);
             w.EndObject();
         }
     }
@@ -119,7 +114,7 @@ void writeElementContent(StateWriter& w, const HostElement& e) {
         w.Int(r.object.libInd);
         if (e.content.hasParams) writeParams(w, e.content.params);
     } else if (r.header.typeID == API_DrawingID) {
-        putText(w, "name", hostBytesToUtf8(std::string(r.drawing.name, strnlen(r.drawing.name, API_NameLen))));
+        putString(w, "name", hostBytesToUtf8(std::string(r.drawing.name, strnlen(r.drawing.name, API_NameLen))));
         w.Key("bounds");
         w.StartArray();
         for (double v : {r.drawing.bounds.xMin, r.drawing.bounds.yMin, r.drawing.bounds.xMax, r.drawing.bounds.yMax})
@@ -152,9 +147,9 @@ void writeLibraryState(StateWriter& w, const HostModel& model) {
         w.Int(db.info.index);
         w.Key("type");
         w.Int(db.info.typeID);
-        putText(w, "guid", APIGuidToString(db.info.databaseUnId));
-        putText(w, "title", hostBytesToUtf8(std::string(db.info.title, strnlen(db.info.title, API_NameLen))));
-        putText(w, "ref", hostBytesToUtf8(std::string(db.info.ref, strnlen(db.info.ref, API_NameLen))));
+        putString(w, "guid", APIGuidToString(db.info.databaseUnId));
+        putString(w, "title", hostBytesToUtf8(std::string(db.info.title, strnlen(db.info.title, API_NameLen))));
+        putString(w, "ref", hostBytesToUtf8(std::string(db.info.ref, strnlen(db.info.ref, API_NameLen))));
         w.Key("current");
         w.Bool(db.info.databaseUnId == model.currentDatabase);
         w.EndObject();
@@ -170,14 +165,14 @@ void writeLibraryState(StateWriter& w, const HostModel& model) {
         w.Int(part.index);
         w.Key("type");
         w.Int(part.type);
-        putText(w, "name", part.name);
+        putString(w, "name", part.name);
         const fs::path path = fs::u8path(part.path);
         const fs::path relative = model.workFolder.empty() ? path : path.lexically_relative(work);
-        putText(w, "path", charset::toUtf8((relative.empty() ? path : relative).generic_u16string()));
+        putString(w, "path", charset::toUtf8((relative.empty() ? path : relative).generic_u16string()));
         w.Key("registered");
         w.Bool(part.registered);
-        if (!part.parentUnID.empty()) putText(w, "parentUnID", part.parentUnID);
-        if (!part.drawingFile.empty()) putText(w, "drawing", part.drawingFile);
+        if (!part.parentUnID.empty()) putString(w, "parentUnID", part.parentUnID);
+        if (!part.drawingFile.empty()) putString(w, "drawing", part.drawingFile);
         w.Key("sections");
         w.StartArray();
         for (const std::string& s : part.sections) w.String(s.c_str());
@@ -213,17 +208,17 @@ void writeLibraryState(StateWriter& w, const HostModel& model) {
         w.Uint(c.developerID);
         w.Uint(c.localID);
         w.EndArray();
-        putText(w, "command", c.command);
+        putString(w, "command", c.command);
         w.Key("version");
         w.Int(c.version);
         w.Key("parameters");
         w.StartArray();
         for (const HostMdclParam& p : c.parameters) {
             w.StartObject();
-            putText(w, "name", p.name);
+            putString(w, "name", p.name);
             w.Key("type");
             w.Int(p.type);
-            putText(w, "value", hostBytesToUtf8(p.value));
+            putString(w, "value", hostBytesToUtf8(p.value));
             w.EndObject();
         }
         w.EndArray();

@@ -11,6 +11,9 @@ namespace achost {
 
 using StateWriter = rapidjson::PrettyWriter<rapidjson::StringBuffer>;
 
+// A member of UTF-8 text.
+void putString(StateWriter& w, const char* key, const std::string& utf8);
+
 // The members "databases", "libraryParts", "elementDefaults", "commandCalls" and "files".
 void writeLibraryState(StateWriter& w, const HostModel& model);
 // An object's "libPart" and "parameters"; a drawing's "name", "bounds", "drawingDataSize",

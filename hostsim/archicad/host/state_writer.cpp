@@ -48,10 +48,6 @@ void putNumber(Writer& w, const char* key, double value) {
     w.Key(key);
     writeNumber(w, value);
 }
-void putString(Writer& w, const char* key, const std::string& utf8) {
-    w.Key(key);
-    writeString(w, utf8);
-}
 
 void writeColor(Writer& w, const API_RGBColor& c) {
     w.StartArray();
@@ -344,6 +340,11 @@ void writeElement(Writer& w, const HostModel& model, const HostElement& e) {
 }
 
 }  // namespace
+
+void putString(Writer& w, const char* key, const std::string& utf8) {
+    w.Key(key);
+    writeString(w, utf8);
+}
 
 std::string writeState(const HostModel& model, const AddOnRecord& addOn,
                        const std::vector<CommandRecord>& commands,
