@@ -5,6 +5,7 @@
 #include "BuildVersion.h"
 #include "HostText.h"
 #include "Report.h"
+#include "browserlink/jsonnumbers.h"
 #include "browserlink/settings.h"
 
 namespace {
@@ -102,43 +103,37 @@ void InsertGdlObjectTest() {
 }
 
 bool ValidateParameterChange(const rapidjson::Value& value) {
-    if (!value.IsObject()) return false;
-    const auto name = value.FindMember("name");
-    const auto type = value.FindMember("type");
-    const auto newValue = value.FindMember("value");
-    if (name == value.MemberEnd() || !name->value.IsString() || type == value.MemberEnd() ||
-        !type->value.IsString() || newValue == value.MemberEnd())
-        return false;
-    const std::string kind(type->value.GetString(), type->value.GetStringLength());
-    if (kind == "numeric") return newValue->value.IsNumber() || newValue->value.IsBool();
-    if (kind == "string") return newValue->value.IsString();
+    const rapidjson::Value* type = JsonString(value, "type");
+    const rapidjson::Value* newValue = JsonMember(value, "value");
+    if (JsonString(value, "name") == nullptr || type == nullptr || newValue == nullptr) return false;
+    const std::string kind(type->GetString(), type->GetStringLength());
+    if (kind == "numeric") return newValue->IsNumber() || newValue->IsBool();
+    if (kind == "string") return newValue->IsString();
     return false;
 }
 
 bool ValidateImportObject(const rapidjson::Value& value, std::string& reason) {
-    if (!value.IsObject() || !value.HasMember("path") || !value["path"].IsString()) {
+    if (JsonString(value, "path") == nullptr) {
         reason = "GDL: Has to be object with string 'path'.";
         return false;
     }
-    const auto changes = value.FindMember("changes");
-    if (changes != value.MemberEnd()) {
-        if (!changes->value.IsArray()) {
+    if (const rapidjson::Value* changes = JsonMember(value, "changes")) {
+        if (!changes->IsArray()) {
             reason = "GDL: 'changes' is not an array.";
             return false;
         }
-        for (rapidjson::SizeType i = 0; i < changes->value.Size(); ++i)
-            if (!ValidateParameterChange(changes->value[i])) {
+        for (rapidjson::SizeType i = 0; i < changes->Size(); ++i)
+            if (!ValidateParameterChange((*changes)[i])) {
                 reason = "GDL: changes no. " + UnsignedToString(i) + " is invalid";
                 return false;
             }
     }
-    const auto name = value.FindMember("name");
-    if (name != value.MemberEnd() && !name->value.IsString()) {
+    const rapidjson::Value* name = JsonMember(value, "name");
+    if (name != nullptr && !name->IsString()) {
         reason = "GDL: name is not string.";
         return false;
     }
-    const auto directory = value.FindMember("directory");
-    if (directory == value.MemberEnd() || !directory->value.IsString()) {
+    if (JsonString(value, "directory") == nullptr) {
         reason = "GDL: missing string member 'directory'";
         return false;
     }
@@ -187,16 +182,15 @@ int ImportObjectFromJson(const rapidjson::Document& document) {
     const IO::Location source = LocationOf(std::string(path.GetString(), path.GetStringLength()), CC_UTF8);
     IO::Name lastName;
     source.GetLastLocalName(&lastName);
-    const auto name = document.FindMember("name");
-    const std::string fileName =
-        ImportFileName(Utf8Of(lastName.ToString()), name != document.MemberEnd() ? &name->value : nullptr);
+    const rapidjson::Value* name = JsonMember(document, "name");
+    const std::string fileName = ImportFileName(Utf8Of(lastName.ToString()), name);
     const rapidjson::Value& directory = document["directory"];
     const std::string folderName =
         SanitizeLibPartName(std::string(directory.GetString(), directory.GetStringLength()));
     if (!IsUsableLibPartName(folderName)) return RefuseImport("GDL: 'directory' is no usable folder name.");
     if (!IsUsableLibPartName(fileName))
-        return RefuseImport(name != document.MemberEnd() ? "GDL: 'name' is no usable file name."
-                                                       : "GDL: 'path' ends in no usable file name.");
+        return RefuseImport(name != nullptr ? "GDL: 'name' is no usable file name."
+                                            : "GDL: 'path' ends in no usable file name.");
     API_LibPart libPart{};
     if (!RegisterLibraryPart(source, folderName, fileName, libPart)) return 0;
     LibParamChanges changes;
@@ -289,12 +283,12 @@ GSErrCode MakeDefaultObject(const API_LibPart& libPart) {
 
 LibParamChanges BuildParameterChanges(const rapidjson::Document& document) {
     LibParamChanges changes;
-    const auto list = document.FindMember("changes");
-    if (list == document.MemberEnd() || !list->value.IsArray()) {
+    const rapidjson::Value* list = JsonMember(document, "changes");
+    if (list == nullptr || !list->IsArray()) {
         WriteReport("No changes object found.");
         return changes;
     }
-    for (const rapidjson::Value& change : list->value.GetArray()) {
+    for (const rapidjson::Value& change : list->GetArray()) {
         const rapidjson::Value& nameValue = change["name"];
         const std::string name(nameValue.GetString(), nameValue.GetStringLength());
         WriteReport("Parsing %s", name.c_str());
