@@ -10,6 +10,7 @@
 #include <boost/property_tree/xml_parser.hpp>
 
 #include "constants.h"
+#include "favoritenames.h"
 #include "log.h"
 #include "platform/os.h"
 
@@ -66,12 +67,11 @@ bool writeTemporaryFile(const std::wstring& folder, const std::string& bytes, st
 // The first child named so, without regard to case as the tree's keys compare (a scan: an
 // attribute has only a few children, and it spares the tree's locale-bound comparisons).
 FavoriteTree* firstChild(FavoriteTree& tree, const std::wstring& name) {
-    const auto upper = [](wchar_t c) { return c >= L'a' && c <= L'z' ? wchar_t(c - L'a' + L'A') : c; };
     for (auto& child : tree) {
         const std::wstring& key = child.first;
         if (key.size() != name.size()) continue;
         size_t i = 0;
-        while (i < key.size() && upper(key[i]) == upper(name[i])) ++i;
+        while (i < key.size() && asciiUpper(key[i]) == asciiUpper(name[i])) ++i;
         if (i == key.size()) return &child.second;
     }
     return nullptr;

@@ -30,19 +30,19 @@ bool isSeparator(wchar_t c) {
     return c == L'/' || c == static_cast<wchar_t>(platform::folderSeparator());
 }
 
-wchar_t upper(wchar_t c) { return c >= L'a' && c <= L'z' ? static_cast<wchar_t>(c - L'a' + L'A') : c; }
-
 // Windows opens a device for these names, whatever follows the first dot.
 bool isReservedDeviceName(const std::wstring& name) {
     std::wstring base = name.substr(0, name.find(L'.'));
     while (!base.empty() && base.back() == L' ') base.pop_back();
-    for (auto& c : base) c = upper(c);
+    for (auto& c : base) c = asciiUpper(c);
     if (base == L"CON" || base == L"PRN" || base == L"AUX" || base == L"NUL") return true;
     return base.size() == 4 && (base.compare(0, 3, L"COM") == 0 || base.compare(0, 3, L"LPT") == 0) &&
            base[3] >= L'1' && base[3] <= L'9';
 }
 
 }  // namespace
+
+wchar_t asciiUpper(wchar_t c) { return c >= L'a' && c <= L'z' ? static_cast<wchar_t>(c - L'a' + L'A') : c; }
 
 std::filesystem::path toFileSystemPath(const std::wstring& text) { return fs::u8path(WideToUtf8(text)); }
 

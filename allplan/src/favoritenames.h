@@ -22,6 +22,10 @@ std::filesystem::path toFileSystemPath(const std::wstring& text);
 // A path's text as UTF-16 units.
 std::wstring fromFileSystemPath(const std::filesystem::path& path);
 
+// A letter a to z as its capital; any other unit as it is (names compare so without regard
+// to case).
+wchar_t asciiUpper(wchar_t c);
+
 // The first kFavoriteNameLimit units of the name (one fewer rather than half a surrogate
 // pair); logs the limit and the name's length.
 std::wstring CutToSize(const std::wstring& name);
