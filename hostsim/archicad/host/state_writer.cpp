@@ -23,6 +23,14 @@ void writeString(Writer& w, const std::string& utf8) {
 }
 
 void writeKey(Writer& w, const char* key) { w.Key(key); }
+
+// A member holding a list of texts (UTF-8).
+void putStrings(Writer& w, const char* key, const std::vector<std::string>& texts) {
+    w.Key(key);
+    w.StartArray();
+    for (const std::string& t : texts) writeString(w, t);
+    w.EndArray();
+}
 // A number that JSON cannot hold (NaN, infinity) is written as null.
 void writeNumber(Writer& w, double value) {
     if (std::isfinite(value))
@@ -390,10 +398,7 @@ std::string writeState(const HostModel& model, const AddOnRecord& addOn,
         putInt(w, "prompt", m.prompt);
         putInt(w, "flags", m.flags);
         putInt(w, "result", m.result);
-        writeKey(w, "texts");
-        w.StartArray();
-        for (const std::string& t : m.texts) writeString(w, t);
-        w.EndArray();
+        putStrings(w, "texts", m.texts);
         w.EndObject();
     }
     w.EndArray();
@@ -421,10 +426,7 @@ std::string writeState(const HostModel& model, const AddOnRecord& addOn,
             w.StartArray();
             for (const std::string& r : c.replies) writeString(w, hostBytesToUtf8(r));
             w.EndArray();
-            writeKey(w, "arguments");
-            w.StartArray();
-            for (const std::string& a : c.arguments) writeString(w, a);
-            w.EndArray();
+            putStrings(w, "arguments", c.arguments);
         }
         w.EndObject();
     }
@@ -495,10 +497,7 @@ std::string writeState(const HostModel& model, const AddOnRecord& addOn,
         putString(w, "title", a.title);
         putString(w, "largeText", a.largeText);
         putString(w, "smallText", a.smallText);
-        writeKey(w, "buttons");
-        w.StartArray();
-        for (const std::string& b : a.buttons) writeString(w, b);
-        w.EndArray();
+        putStrings(w, "buttons", a.buttons);
         putInt(w, "answer", a.answer);
         putBool(w, "scripted", a.scripted);
         w.EndObject();
@@ -506,14 +505,8 @@ std::string writeState(const HostModel& model, const AddOnRecord& addOn,
     w.EndArray();
 
     putInt(w, "beeps", model.beeps);
-    writeKey(w, "threads");
-    w.StartArray();
-    for (const std::string& t : model.threads) writeString(w, t);
-    w.EndArray();
-    writeKey(w, "shellOpens");
-    w.StartArray();
-    for (const std::string& s : shellOpens) writeString(w, s);
-    w.EndArray();
+    putStrings(w, "threads", model.threads);
+    putStrings(w, "shellOpens", shellOpens);
 
     const std::string debug = hostBytesToUtf8(model.debugText());
     putString(w, "debugOutput", debug);
