@@ -86,7 +86,7 @@ constexpr UInt32 kDrawingAddOnLocalID = 13;
 API_AddParType** paramsHandle(const std::vector<HostLibParam>& params);
 std::vector<HostLibParam> paramsOf(const API_AddParType* const* handle);
 
-// A library-part file or parameter section: JSON {"parameters": [...]} (README).
+// A library-part file or parameter section: JSON {"parameters": [...]} (docs/archicad-host.md).
 bool readLibPartText(const std::string& text, std::vector<HostLibParam>& params);
 std::string libPartText(const HostLibPart& part);
 std::string paramsText(const std::vector<HostLibParam>& params);
