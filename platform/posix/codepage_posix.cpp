@@ -2,7 +2,10 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <map>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/os.h"
 
@@ -27,7 +30,13 @@ public:
     ~Converter() {
         if (ok()) iconv_close(cd_);
     }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
     bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+    // Back to the initial state, for a new text.
+    void reset() {
+        if (ok()) iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+    }
     // Converts as much as it can; false at an invalid or incomplete input sequence.
     bool run(const char*& in, size_t& inLeft, std::string& out) {
         char buffer[1024];
@@ -47,11 +56,23 @@ private:
     iconv_t cd_;
 };
 
+// The thread's converter between a code page and UTF-16, opened on its first use and reset
+// for every text: opening one costs far more than most conversions.
+Converter& converterFor(unsigned codePage, bool toUtf16) {
+    thread_local std::map<std::pair<unsigned, bool>, std::unique_ptr<Converter>> converters;
+    std::unique_ptr<Converter>& converter = converters[{codePage, toUtf16}];
+    if (!converter)
+        converter = toUtf16 ? std::make_unique<Converter>("UTF-16LE", iconvName(codePage))
+                            : std::make_unique<Converter>(iconvName(codePage), "UTF-16LE");
+    converter->reset();
+    return *converter;
+}
+
 }  // namespace
 
 std::u16string decodeCodePage(const char* bytes, size_t length, unsigned codePage) {
     std::u16string result;
-    Converter converter("UTF-16LE", iconvName(codePage));
+    Converter& converter = converterFor(codePage, true);
     if (!converter.ok()) {
         result.assign(length, u'\uFFFD');
         return result;
@@ -79,7 +100,7 @@ std::u16string decodeCodePage(const char* bytes, size_t length, unsigned codePag
 
 std::string encodeCodePage(const std::u16string& text, unsigned codePage) {
     std::string result;
-    Converter converter(iconvName(codePage), "UTF-16LE");
+    Converter& converter = converterFor(codePage, false);
     if (!converter.ok()) return std::string(text.size(), '?');
     std::string units;
     units.reserve(text.size() * 2);

@@ -200,6 +200,7 @@ public:
     }
 
 private:
+    friend class HostSnapshot;  // host_snapshot.h puts a saved state back
     struct Block {
         char* data;
         GSSize size;
