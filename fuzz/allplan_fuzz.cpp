@@ -11,7 +11,8 @@
 //                     each byte picking one of kFailingOperations (no byte: none);
 //   0xFD object...    a finished object selection: the objects the bytes pick are marked
 //                     active, and when the Keeper holds a command the selection consumer
-//                     applies the kept commands to them, then is cancelled;
+//                     becomes the input function, applies the kept commands to them when
+//                     the host reports the selection done, and ends when it is cancelled;
 //   0xFC settings     bit 0: the favourites folder is missing; bit 1: the installation has
 //                     no favourite templates;
 //   otherwise         a pipe message to the plug-in's automaton.
@@ -26,6 +27,7 @@
 #include <system_error>
 
 #include "allplan/hoststate.h"
+#include "allplan/ifw_input.h"
 #include "allplan/noi_arch.h"
 #include "browserlink/communicationautomaton.h"
 #include "browserlink/host.h"
@@ -98,6 +100,22 @@ void drawTheModel(CNOI_DBObjectList& objects) {
                slabOnLayer(1), chained, slabOnLayer(2), bare, noSets, CNOI_ArchFloorSurface::CreateObj()};
 }
 
+// The plug-in's input object as the host holds it; the object selection becomes its input
+// function.
+class FuzzInput final : public Allplan::IFW::Input::BaseInteractorInput {
+public:
+    void OnEvent(int, int) override {}
+    void OnEventEnd() override {}
+};
+
+// One message of the host's framework to the input object.
+void sendToInput(Allplan::IFW::Input::InteractorMessageHandler& handler, UINT kind) {
+    MSG message;
+    message.message = kind;
+    strAddMsgInfo info;
+    handler.PreTranslateMsg(&info, 0.0, 0.0, &message);
+}
+
 // Every object of the drawing and what they own, in the host's order.
 void collect(const CNOI_DBObjectList& objects, CNOI_DBObjectList& all) {
     for (const auto& object : objects) {
@@ -110,6 +128,7 @@ void collect(const CNOI_DBObjectList& objects, CNOI_DBObjectList& all) {
 struct Fuzzer {
     AllplanLogSink log;
     AllplanHandlers handlers;
+    Allplan::IFW::Input::InteractorMessageHandler messages{new FuzzInput};
     fs::path favorites;
     std::string install = VANTREL_FUZZ_INSTALL_DIR;
     long liveAtStart = -1;
@@ -162,10 +181,12 @@ struct Fuzzer {
         collect(allplanhost::State().objects, all);
         for (const auto& object : all) object->SetActive(false);
         for (size_t i = 0; i < step.argumentCount(); ++i) all[step.arguments()[i] % all.size()]->SetActive(true);
+        // As after a browser run: the selection starts when the Keeper holds a command; the
+        // user finishes it, then cancels the input function.
         if (!GlobalKeeper().hasAnyCommand()) return;
-        CObjectSelectConsumer consumer(GlobalKeeper());
-        consumer.ExecuteSelectionFunction(0, 0);
-        consumer.OnCancelFunction(0);
+        allplanhost::State().interactorInput->SetInputFunction(new CObjectSelectConsumer(GlobalKeeper()));
+        sendToInput(messages, IFW_MSG_SELECTION_DONE);
+        sendToInput(messages, IFW_MSG_CANCEL_FUNCTION);
     }
 
     void settings(const fuzzsupport::Step& step) {

@@ -21,6 +21,11 @@ def message(command, kind, data, options=None):
     return b"purejson|" + json.dumps(root, ensure_ascii=False, separators=(",", ":")).encode("utf-8")
 
 
+def invalid_utf8(text):
+    # The message's first "\u00e1" becomes a byte that starts no UTF-8 character.
+    return text.replace("\u00e1".encode("utf-8"), b"\xe1", 1)
+
+
 def steps(*parts):
     return SEP.join(parts)
 
@@ -110,6 +115,8 @@ def archicad_seeds():
                                         AC_SELECT, apply_new),
         "preferences-bad-records": steps(
             AC_PREFS + b"\x03" + '[{"Name": "Stěna #VTID 1"}, 7, "text", {"Name": 1}]'.encode("utf-8"), menu_yes, insert_new),
+        "invalid-utf8": steps(invalid_utf8(ac_material("Nový á")), invalid_utf8(insert_new),
+                              invalid_utf8(ac_composition("apply", "Nová á", AC_WALL, AC_ALL_KINDS)), menu_yes),
         "preferences-not-an-array": steps(AC_PREFS + b"\x03" + b'{"Name": "x"}', menu_yes),
         "preferences-unterminated-version-1": steps(AC_PREFS + b"\x00" + b"[]", insert_new,
                                                     AC_PREFS + b"\x02" + b"[", menu_yes),
@@ -192,6 +199,9 @@ def allplan_seeds():
                                                        ap_layer("b", "wall"), ap_layer("c", "vertical-covering-outside"),
                                                        ap_layer("d", "wall")]),
             ap_composition("insert", "Other", "Jiná", AP_WALL)),
+        "invalid-utf8": steps(invalid_utf8(message("insert", "material", {"nazev": "á"})),
+                              invalid_utf8(ap_composition("apply", "Wall", "Stěna á", AP_WALL)),
+                              invalid_utf8(ap_composition("insert", "Slab", "Strop", AP_SLAB + [ap_layer("á", "slab")]))),
         "settings-missing-folders": steps(AP_SETTINGS + b"\x01", insert, AP_SETTINGS + b"\x02", insert,
                                           AP_SETTINGS + b"\x00", insert),
     }

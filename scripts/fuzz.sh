@@ -21,8 +21,10 @@ for entry in "${targets[@]}"; do
   target="${entry%%:*}" seeds="${entry##*:}"
   mkdir -p "$scratch/$target"
   rm -f build/fuzz/"$target"-*
-  # A crash, leak or sanitizer report keeps its input as build/fuzz/<target>-crash-...
-  build/fuzz/bin/"$target" -max_total_time="$seconds" -max_len=262144 -timeout=120 -print_final_stats=1 \
+  # A crash, leak or sanitizer report keeps its input as build/fuzz/<target>-crash-...; the
+  # scheduler weighs inputs by their speed too, so that the large seeds do not slow it down.
+  build/fuzz/bin/"$target" -max_total_time="$seconds" -max_len=262144 -timeout=120 \
+      -entropic_scale_per_exec_time=1 -print_final_stats=1 \
       -artifact_prefix=build/fuzz/"$target"- "$scratch/$target" "fuzz/corpus/$seeds" \
       >"$scratch/$target.log" 2>&1 &
   pids+=($!)
