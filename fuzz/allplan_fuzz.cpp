@@ -131,7 +131,7 @@ struct Fuzzer {
     Allplan::IFW::Input::InteractorMessageHandler messages{new FuzzInput};
     fs::path favorites;
     std::string install = VANTREL_FUZZ_INSTALL_DIR;
-    long liveAtStart = -1;
+    long liveAtStart = allplanhost::LiveObjectCount();  // host objects alive between inputs
     bool closeFailed = false;
 
     Fuzzer() {
@@ -162,7 +162,6 @@ struct Fuzzer {
         closeFailed = false;
         GlobalKeeper() = Keeper();
         allplanhost::ResetState();
-        if (liveAtStart < 0) liveAtStart = allplanhost::LiveObjectCount();
         check(allplanhost::LiveObjectCount() == liveAtStart);
         std::error_code ignored;
         fs::remove_all(favorites, ignored);

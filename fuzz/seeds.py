@@ -207,6 +207,8 @@ def allplan_seeds():
     }
     for operation in range(AP_OPERATIONS):
         seeds["fail-%02d" % operation] = steps(AP_FAIL + bytes([operation]), *apply_all, insert, select_all)
+    # The write fails and so does the closing of the database after it.
+    seeds["fail-write-and-close"] = steps(*apply_all, AP_FAIL + bytes([5, 2]), select_all)
     many = [ap_layer("Vrstva %d" % i, "wall" if i else "finish-vertical-surface-covering", **STYLES)
             for i in range(200)]
     seeds["large-composition"] = steps(ap_composition("apply", "Wall", "Velká #VTID 77", many), select_all)
@@ -218,13 +220,10 @@ def allplan_seeds():
 # ---- the automaton -------------------------------------------------------------------------
 
 def automaton_seeds():
-    big = ac_composition("insert", "Velká", [ac_layer("V %d" % i) for i in range(700)], AC_ALL_KINDS)
-    return {
-        "every-choice": steps(*[bytes([c]) + b'urejson|{"type":"skladby","command":"insert","data":'
-                                b'{"nazev":"x","MaterialsThicknesses":[]}}' for c in range(112, 119)]),
-        "large-message": big,
-        "deep-message": deep_message("skladby", "Hluboká"),
-    }
+    # Small messages only, so that the automaton's run stays fast: the large and deep
+    # messages reach it through the handlers' targets.
+    insert = b'urejson|{"type":"skladby","command":"insert","data":{"nazev":"x","MaterialsThicknesses":[]}}'
+    return {"every-choice": steps(*[bytes([c]) + insert for c in range(112, 120)])}
 
 
 def write(target, seeds):
