@@ -316,14 +316,16 @@ int main() {
 
         std::printf("\nMessages of %s (median round trip, us)\n%-6s %10s %10s %10s %10s %10s %9s %9s\n",
                     shape.name, "size", "baseline", "+ parse", "server", "parse", "ours", "/base", "/b+p");
-        double server[kSizes];
+        double baseline[kSizes], server[kSizes];
         for (int i = 0; i < kSizes; ++i) {
             const double b = median(r.times[0][i]), p = median(r.times[1][i]), a = median(r.times[2][i]);
+            baseline[i] = b;
             server[i] = a;
             std::printf("%-6s %10.1f %10.1f %10.1f %10.1f %10.1f %8.2fx %8.2fx\n", kSizeTable[i].name, b * 1e6,
                         p * 1e6, a * 1e6, (p - b) * 1e6, (a - p) * 1e6, ratio(a, b), ratio(a, p));
         }
-        std::printf("8 MB / 1 MB through the server: %.2fx (goal at most 10x)\n", ratio(server[2], server[1]));
+        std::printf("8 MB / 1 MB through the server: %.2fx (goal at most 10x); the baseline alone: %.2fx\n",
+                    ratio(server[2], server[1]), ratio(baseline[2], baseline[1]));
     }
     if (handlers.wrong || handlers.calls == 0) {
         std::printf("the handlers saw %d of %d messages incomplete\n", handlers.wrong.load(), handlers.calls.load());
