@@ -165,8 +165,8 @@ void allplanSession(std::ostream& out, std::ostream& transcript, const Value& sc
             continue;
         }
         if (next >= events.Size()) {
-            out << "  " << number << ". (the state holds no more events)\n";
-            break;
+            out << "  " << number << ". menu event " << integerOf(step, "event") << ": not run\n";
+            continue;
         }
         const Value& e = events[next++];
         const long long id = integerOf(e, "id");

@@ -103,6 +103,8 @@ void archicadSession(std::ostream& out, std::ostream& transcript, const Value& s
         << shown(addOnPath.substr(addOnPath.find_last_of("/\\") + 1), 60) << "\n";
     if (addOn != nullptr && JsonMember(*addOn, "error") != nullptr)
         out << "  the add-on did not run: " << shown(textOf(*addOn, "error"), 90) << "\n";
+    else if (addOn != nullptr && JsonMember(*addOn, "checkEnvironment") != nullptr && integerOf(*addOn, "checkEnvironment") == 0)
+        out << "  the add-on's CheckEnvironment asked not to be registered: no menu, and no step ran\n";
     const Value& commands = listOf(state, "commands");
     rapidjson::SizeType next = 0;
     int number = 0;
@@ -113,8 +115,8 @@ void archicadSession(std::ostream& out, std::ostream& transcript, const Value& s
             continue;
         }
         if (next >= commands.Size()) {
-            out << "  " << number << ". (the state holds no more commands)\n";
-            break;
+            out << "  " << number << ". menu " << integerOf(step, "menu") << ": not run\n";
+            continue;
         }
         const Value& c = commands[next++];
         const long long menu = integerOf(c, "menu"), item = integerOf(c, "item");

@@ -251,6 +251,12 @@ std::vector<BadInput> archicadBadInputs() {
     return {
         {"a step typo when the add-on does not load", R"({"steps": [{"menuu": 32500}]})",
          "bad.json --addon=/nowhere/ZunPlugin21_Release.apx", 1, "bad.json: step 1 holds none of \"menu\""},
+        {"a step typo when CheckEnvironment refuses",
+         R"({"host": {"version": 20, "environmentRecordVersion": 7}, "steps": [{"menu": 32500, "itme": 1}]})",
+         "bad.json", 1, "bad.json: unknown member \"itme\" in step 1"},
+        {"steps that do not run when CheckEnvironment refuses",
+         R"({"host": {"version": 20, "environmentRecordVersion": 7}, "steps": [{"menu": 32500}]})", "bad.json", 0,
+         "the add-on's CheckEnvironment asked not to be registered: no step ran"},
         {"a menu id beyond 16 bits", R"({"steps": [{"menu": 98036}]})", "bad.json", 1,
          "bad.json: \"menu\" must be an integer from -32768 to 32767"},
         {"a composite index beyond 16 bits", R"({"model": {"elements": [{"type": "wall", "composite": 40000}]}})",
