@@ -14,7 +14,7 @@
 //                     becomes the input function, applies the kept commands to them when
 //                     the host reports the selection done, and ends when it is cancelled;
 //   0xFC settings     bit 0: the favourites folder is missing; bit 1: the installation has
-//                     no favourite templates;
+//                     no favourite templates; bit 2: the host gives no favourites folder;
 //   otherwise         a pipe message to the plug-in's automaton.
 // Checks: every reply is well-formed, every database opened is closed (unless closing was
 // switched to fail), no transaction is left open, and no host object outlives the input.
@@ -57,7 +57,7 @@ const char* const kFailingOperations[] = {
     "createRoofSlab",          "createFreeIntAttribute",
     "createFreeDoubleAttribute", "createFreeStringAttribute",
     "createFreeEnumAttribute", "newObjectArchitectureStyle",
-    "newObjectFreeAttributesStyle",
+    "newObjectFreeAttributesStyle", "createStyle",
 };
 constexpr size_t kOperationCount = sizeof kFailingOperations / sizeof kFailingOperations[0];
 
@@ -190,8 +190,9 @@ struct Fuzzer {
 
     void settings(const fuzzsupport::Step& step) {
         const uint8_t bits = step.argumentCount() > 0 ? step.arguments()[0] : 0;
-        allplanhost::State().favoriteProjectPath =
-            (bits & 1) != 0 ? favorites.wstring() + L"/missing/" : favorites.wstring() + L"/";
+        allplanhost::State().favoriteProjectPath = (bits & 4) != 0   ? std::wstring()
+                                                   : (bits & 1) != 0 ? favorites.wstring() + L"/missing/"
+                                                                     : favorites.wstring() + L"/";
         platform::setEnvironmentVariable("VANTREL_INSTALL_DIR", (bits & 2) != 0 ? "/nonexistent/" : install.c_str());
     }
 

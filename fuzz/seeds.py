@@ -141,7 +141,7 @@ def archicad_seeds():
 # ---- Allplan -------------------------------------------------------------------------------
 
 AP_FAIL, AP_SELECT, AP_SETTINGS = b"\xfe", b"\xfd", b"\xfc"
-AP_OPERATIONS = 15  # kFailingOperations in allplan_fuzz.cpp
+AP_OPERATIONS = 16  # kFailingOperations in allplan_fuzz.cpp
 AP_EVERY_OBJECT = bytes(range(20))  # every object of the drawing (and some twice)
 
 
@@ -203,7 +203,7 @@ def allplan_seeds():
                               invalid_utf8(ap_composition("apply", "Wall", "Stěna á", AP_WALL)),
                               invalid_utf8(ap_composition("insert", "Slab", "Strop", AP_SLAB + [ap_layer("á", "slab")]))),
         "settings-missing-folders": steps(AP_SETTINGS + b"\x01", insert, AP_SETTINGS + b"\x02", insert,
-                                          AP_SETTINGS + b"\x00", insert),
+                                          AP_SETTINGS + b"\x04", insert, AP_SETTINGS + b"\x00", insert),
     }
     for operation in range(AP_OPERATIONS):
         seeds["fail-%02d" % operation] = steps(AP_FAIL + bytes([operation]), *apply_all, insert, select_all)

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "allplan/hoststate.h"
 #include "handlers.h"
 #include "keeper.h"
 #include "layerrecord.h"
@@ -270,6 +271,22 @@ TEST(AllplanHandlers, ErrorsInsideAHandlerBecomeFail) {
     EXPECT_EQ(lines[0], "[message] Error: a text of the page is not valid UTF-8.");
     EXPECT_EQ(lines[1].rfind("[message] Error: the handler failed: CNOI_NullReferenceException", 0), 0u)
         << lines[1];
+}
+
+// A host error while a handler makes its layer records: FAIL, with the host's report.
+TEST(AllplanHandlers, HostErrorInsideAHandlerBecomesFail) {
+    TempLogFolder temp("handler-host-error");
+    AllplanHandlers handlers;
+    CommunicationAutomaton automaton(handlers);
+    rapidjson::Document document;
+    document.Parse("{\"data\":{\"nazev\":\"x\"}}");
+    std::string reply;
+    allplanhost::State().failingOperations = {"createStyle"};
+    EXPECT_EQ(handlers.parseMaterial(automaton, document, reply), FAIL);
+    allplanhost::ResetState();
+    EXPECT_EQ(temp.count("[message] Error: the handler failed: CNOI_AppException: simulated failure of createStyle"),
+              1u)
+        << temp.logBytes();
 }
 
 TEST(AllplanHandlers, ScratchObjectsOfEachStep) {

@@ -193,7 +193,8 @@ const char* const kFailingOperations[] = {
     "startTransaction",          "commit",                 "writeObject",
     "selectObjectsByActiveFlag", "createWallLayer",        "createRoofSlab",
     "createFreeIntAttribute",    "createFreeDoubleAttribute", "createFreeStringAttribute",
-    "createFreeEnumAttribute",   "newObjectArchitectureStyle", "newObjectFreeAttributesStyle"};
+    "createFreeEnumAttribute",   "newObjectArchitectureStyle", "newObjectFreeAttributesStyle",
+    "createStyle"};
 
 RunAction readFailStep(const Value& step) {
     std::set<std::string> operations;

@@ -1,5 +1,6 @@
 #include "allplan/noi_styles.h"
 
+#include "allplan/hoststate.h"
 #include "runtimeclass.h"
 
 CNOI_IMPLEMENT_RUNTIME_CLASS(CNOI_Geometry, CNOI_Object)
@@ -15,13 +16,19 @@ CNOI_IMPLEMENT_RUNTIME_CLASS(CNOI_ArchConnectorStyle, CNOI_Object)
 CNOI_IMPLEMENT_RUNTIME_CLASS(CNOI_ArchRoofSlabStyle, CNOI_Object)
 
 CNOI_SmartPtr<CNOI_Geometry> CNOI_Geometry::CreateObj() { return new CNOI_Geometry; }
+// The styles a layer is made of raise the host's error while "createStyle" fails.
 CNOI_SmartPtr<CNOI_ArchAreaPaintStyle> CNOI_ArchAreaPaintStyle::CreateObj() {
+    allplanhost::MayFail("createStyle");
     return new CNOI_ArchAreaPaintStyle;
 }
 CNOI_SmartPtr<CNOI_ArchitectureStyle> CNOI_ArchitectureStyle::CreateObj() {
+    allplanhost::MayFail("createStyle");
     return new CNOI_ArchitectureStyle;
 }
-CNOI_SmartPtr<CNOI_CommonStyle> CNOI_CommonStyle::CreateObj() { return new CNOI_CommonStyle; }
+CNOI_SmartPtr<CNOI_CommonStyle> CNOI_CommonStyle::CreateObj() {
+    allplanhost::MayFail("createStyle");
+    return new CNOI_CommonStyle;
+}
 CNOI_SmartPtr<CNOI_PlaneCuttingRuleStyle> CNOI_PlaneCuttingRuleStyle::CreateObj() {
     return new CNOI_PlaneCuttingRuleStyle;
 }

@@ -194,6 +194,26 @@ TEST(HostSwitches, EmptyAttributesAndObjectsWithoutStyles) {
     allplanhost::ResetState();
 }
 
+// "createStyle": the styles of a layer, and so the objects that carry them, cannot be made.
+TEST(HostSwitches, StylesThatCannotBeMade) {
+    allplanhost::ResetState();
+    allplanhost::State().failingOperations = {"createStyle"};
+    const long before = allplanhost::LiveObjectCount();
+    for (auto make : {+[] { CNOI_ArchAreaPaintStyle::CreateObj(); }, +[] { CNOI_ArchitectureStyle::CreateObj(); },
+                      +[] { CNOI_CommonStyle::CreateObj(); }, +[] { CNOI_ArchWall::CreateObj(); }}) {
+        try {
+            make();
+            ADD_FAILURE() << "no error raised";
+        } catch (CNOI_AppException* e) {
+            EXPECT_EQ(e->PrintReport(), L"CNOI_AppException: simulated failure of createStyle");
+            delete e;
+        }
+    }
+    EXPECT_EQ(allplanhost::LiveObjectCount(), before);  // nothing half made stays
+    EXPECT_TRUE(CNOI_HeightDefinitionStyle::CreateObj());
+    allplanhost::ResetState();
+}
+
 // The saved states count as host objects while the transaction is open, and go with it.
 TEST(HostTransaction, SavedStatesAreReleased) {
     allplanhost::ResetState();

@@ -54,7 +54,8 @@ struct HostState {
     BOOL preTranslateResult = FALSE;
     // Host operations named here raise the host's error: "openActiveDatabase",
     // "openDatabase", "closeDatabase", "startTransaction", "commit", "writeObject",
-    // "selectObjectsByActiveFlag", "createWallLayer", "createRoofSlab";
+    // "selectObjectsByActiveFlag", "createWallLayer", "createRoofSlab", "createStyle" (a new
+    // area paint, architecture or common style, also those of new objects);
     // "preTranslateMessage" raises a class-library exception. These give nothing
     // instead: "createFreeIntAttribute", "createFreeDoubleAttribute",
     // "createFreeStringAttribute", "createFreeEnumAttribute" (an empty attribute);
