@@ -129,6 +129,7 @@ struct Fuzzer {
     AllplanLogSink log;
     AllplanHandlers handlers;
     Allplan::IFW::Input::InteractorMessageHandler messages{new FuzzInput};
+    fuzzsupport::Connection connection;
     fs::path favorites;
     std::string install = VANTREL_FUZZ_INSTALL_DIR;
     long liveAtStart = allplanhost::LiveObjectCount();  // host objects alive between inputs
@@ -205,7 +206,7 @@ struct Fuzzer {
                     case 0xFE: failOperations(step); break;
                     case 0xFD: select(step); break;
                     case 0xFC: settings(step); break;
-                    default: fuzzsupport::serve(automaton, step.text(), step.size); break;
+                    default: connection.serve(automaton, step.text(), step.size); break;
                 }
             });
         }

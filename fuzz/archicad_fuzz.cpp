@@ -164,6 +164,7 @@ struct Fuzzer {
     achost::HostModel host;
     std::vector<API_Guid> elements;  // in the project's order
     const achost::HostSnapshot* start = nullptr;
+    fuzzsupport::Connection connection;
 
     Fuzzer() {
         host.hostVersion = FUZZ_BUILD_VERSION;
@@ -247,7 +248,7 @@ struct Fuzzer {
                     selected = true;
                     break;
                 default:
-                    fuzzsupport::serve(addOn, step.text(), step.size);
+                    connection.serve(addOn, step.text(), step.size);
                     check(!host.inUndoScope);
                     checkStoredBlock(block, hadBlock);
                     block = host.preferences;

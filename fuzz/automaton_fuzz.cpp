@@ -75,6 +75,7 @@ const Choice kChoices[] = {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static DiscardingSink sink;
     static ChosenReplyMemory replies;
+    static fuzzsupport::Connection connection;
     static const bool bound = (BindBrowserLinkHost({&sink, nullptr, &replies, "ac-conf", 21}), true);
     check(bound);
     ChosenHandlers handlers;
@@ -82,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzsupport::forEachStep(data, size, [&](const fuzzsupport::Step& step) {
         handlers.next = step.size > 0 ? kChoices[step.data[0] % (sizeof kChoices / sizeof kChoices[0])] : kChoices[0];
         replies.fail = handlers.next.noReplyMemory;
-        fuzzsupport::serve(automaton, step.text(), step.size);
+        connection.serve(automaton, step.text(), step.size);
     });
     return 0;
 }

@@ -1,16 +1,19 @@
 // What the fuzz targets share: the input's steps, one pipe message through an automaton
-// with the checks of its reply, and the check that ends the run.
+// as the pipe server hands it over, with the checks of its reply, and the check that ends
+// the run.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include <rapidjson/document.h>
 
 #include "browserlink/communicationautomaton.h"
 #include "browserlink/host.h"
+#include "browserlink/messagememory.h"
 
 namespace fuzzsupport {
 
@@ -50,23 +53,38 @@ inline bool startsWith(const char* text, const char* prefix) {
     return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
 }
 
-// One message through the automaton: a reply is one well-formed OK, FAILED or EXISTASK
-// text with its NUL counted, and the automaton is left waiting for the next message.
-inline void serve(CommunicationAutomaton& automaton, const char* text, size_t length) {
-    char* reply = nullptr;
-    uint32_t replyLength = 0;
-    automaton.processMessage(text, length, &reply, &replyLength);
-    check((reply == nullptr) == (replyLength == 0));
-    if (reply != nullptr) {
-        check(reply[replyLength - 1] == '\0' && std::strlen(reply) + 1 == replyLength);
-        check(startsWith(reply, "purejson|{\"command\":\"OK\"}") ||
-              startsWith(reply, "purejson|{\"command\":\"FAILED\"}") ||
-              startsWith(reply, "purejson|{\"command\":\"EXISTASK\",\"subtype\":\""));
-        rapidjson::Document parsed;
-        check(!parsed.Parse<rapidjson::kParseIterativeFlag>(reply + 9).HasParseError() && parsed.IsObject());
-        LinkReplies().release(reply);
+// The memory of a connection's messages, kept as the pipe server keeps it: reused from
+// message to message (and from input to input, as one long connection), and taken anew
+// while a frame of the automaton still holds the last message's document.
+class Connection {
+public:
+    // One message through the automaton: a reply is one well-formed OK, FAILED or EXISTASK
+    // text with its NUL counted, and the automaton is left waiting for the next message.
+    void serve(CommunicationAutomaton& automaton, const char* text, size_t length) {
+        if (!memory_ || memory_.use_count() > 1) memory_ = MessageMemory::create();
+        check(memory_ != nullptr);
+        char* room = memory_->room(0, length);
+        check(room != nullptr);
+        if (length > 0) std::memcpy(room, text, length);
+        memory_->endText(length);
+        char* reply = nullptr;
+        uint32_t replyLength = 0;
+        automaton.processMessage(memory_, &reply, &replyLength);
+        check((reply == nullptr) == (replyLength == 0));
+        if (reply != nullptr) {
+            check(reply[replyLength - 1] == '\0' && std::strlen(reply) + 1 == replyLength);
+            check(startsWith(reply, "purejson|{\"command\":\"OK\"}") ||
+                  startsWith(reply, "purejson|{\"command\":\"FAILED\"}") ||
+                  startsWith(reply, "purejson|{\"command\":\"EXISTASK\",\"subtype\":\""));
+            rapidjson::Document parsed;
+            check(!parsed.Parse<rapidjson::kParseIterativeFlag>(reply + 9).HasParseError() && parsed.IsObject());
+            LinkReplies().release(reply);
+        }
+        check(automaton.depth() >= 1 && automaton.topState() == IDDLE);
     }
-    check(automaton.depth() >= 1 && automaton.topState() == IDDLE);
-}
+
+private:
+    std::shared_ptr<MessageMemory> memory_;
+};
 
 }  // namespace fuzzsupport
