@@ -48,14 +48,14 @@ DocumentStackFrame::DocumentStackFrame(AutomatonState s, rapidjson::Document&& d
 DocumentStackFrame::DocumentStackFrame(AutomatonState s) : state(s) {}
 
 DocumentStackFrame::DocumentStackFrame(const DocumentStackFrame& other) : state(other.state) {
-    document.CopyFrom(other.document, document.GetAllocator());
+    CopyJsonDocument(other.document, document);
 }
 
 DocumentStackFrame& DocumentStackFrame::operator=(const DocumentStackFrame& other) {
     if (this != &other) {
         state = other.state;
         rapidjson::Document copy;
-        copy.CopyFrom(other.document, copy.GetAllocator());
+        CopyJsonDocument(other.document, copy);
         document = std::move(copy);
     }
     return *this;

@@ -401,9 +401,23 @@ void setFailingCalls(HostModel& model, const Value& list) {
     constexpr int kNoSwitch = -2;  // the switch is for one element, kept apart
     model.failingCalls.clear();
     model.failingElementCalls.clear();
-    for (const Value& entry : list.GetArray()) {
-        if (!entry.IsString()) fail("\"fail\" lists host calls as \"NAME\" or \"NAME TYPE\"");
-        const std::string words = entry.GetString();
+    model.failureCodes.clear();
+    model.elementFailureCodes.clear();
+    for (const Value& listed : list.GetArray()) {
+        // "NAME" or "NAME TYPE", or {"call": one of them, "error": the code it answers}.
+        const Value* entry = &listed;
+        GSErrCode code = APIERR_GENERAL;
+        if (listed.IsObject()) {
+            knownMembers(listed, "a \"fail\" entry", {"call", "error"});
+            entry = member(listed, "call");
+            const Value* error = member(listed, "error");
+            if (error == nullptr || !error->IsInt() || error->GetInt() == NoError)
+                fail("a \"fail\" entry's \"error\" is the code the call answers, a number other than 0");
+            code = error->GetInt();
+        }
+        if (entry == nullptr || !entry->IsString())
+            fail("\"fail\" lists host calls as \"NAME\" or \"NAME TYPE\", or as {\"call\", \"error\"}");
+        const std::string words = entry->GetString();
         const size_t blank = words.find(' ');
         const std::string call = words.substr(0, blank);
         const std::string type = blank == std::string::npos ? "" : words.substr(blank + 1);
@@ -420,7 +434,9 @@ void setFailingCalls(HostModel& model, const Value& list) {
             known = true;
             if (type.empty()) {  // every type
             } else if (type[0] == '{') {  // one element
-                model.failingElementCalls.insert({call, APIGuidToString(guidOf(type))});
+                const std::pair<std::string, std::string> key{call, APIGuidToString(guidOf(type))};
+                model.failingElementCalls.insert(key);
+                model.elementFailureCodes[key] = code;
                 typeNumber = kNoSwitch;
             } else {
                 const Value word(type.c_str(), static_cast<rapidjson::SizeType>(type.size()));
@@ -428,7 +444,10 @@ void setFailingCalls(HostModel& model, const Value& list) {
             }
         }
         if (!known) fail("\"" + words + "\" is no host call that can fail");
-        if (typeNumber != kNoSwitch) model.failingCalls.insert({call, typeNumber});
+        if (typeNumber != kNoSwitch) {
+            model.failingCalls.insert({call, typeNumber});
+            model.failureCodes[{call, typeNumber}] = code;
+        }
     }
 }
 
