@@ -43,6 +43,9 @@ public:
     }
 };
 
+// The document's values live in its memory pool (RapidJSON's default allocator frees nothing
+// value by value), so dropping a frame releases the pool's blocks without visiting the
+// values: a document nested however deep is dropped without recursion, and copied without it.
 struct DocumentStackFrame {
     AutomatonState state;
     rapidjson::Document document;
