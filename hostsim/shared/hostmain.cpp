@@ -2,8 +2,8 @@
 
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 
+#include "lumiview/readfile.h"
 #include "platform/os.h"
 
 namespace hostsim {
@@ -153,24 +153,32 @@ int hostMain(int argc, char** argv, const HostProgram& program) {
     }
     line.request.programFolder = std::filesystem::path(platform::executablePath()).parent_path();
 
-    std::ifstream in(line.scenario, std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "%s: cannot read %s\n", program.name, line.scenario.c_str());
+    std::string scenario, why;
+    if (!lumiview::readFile(line.scenario, scenario, why)) {
+        std::fprintf(stderr, "%s: cannot read the scenario %s: %s\n", program.name, line.scenario.c_str(),
+                     why.c_str());
         return 1;
     }
-    const std::string scenario((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::error_code ec;
+    if (!line.out.empty() && std::filesystem::is_directory(line.out, ec)) {
+        std::fprintf(stderr, "%s: cannot write the state %s: it is a folder\n", program.name, line.out.c_str());
+        return 1;
+    }
 
     RunNotes notes;
     std::string state;
     int status = 0;
     try {
         state = program.run(scenario, line.request, notes);
+    } catch (const CommandLineError& e) {
+        std::fprintf(stderr, "%s: %s\n", program.name, oneLine(e.what()).c_str());
+        status = 2;
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s: %s: %s\n", program.name, line.scenario.c_str(), e.what());
+        std::fprintf(stderr, "%s: %s: %s\n", program.name, line.scenario.c_str(), oneLine(e.what()).c_str());
         status = 1;
     }
     for (const std::string& problem : notes.problems)
-        std::fprintf(stderr, "%s: %s\n", program.name, problem.c_str());
+        std::fprintf(stderr, "%s: %s\n", program.name, oneLine(problem).c_str());
     if (!notes.keptFolder.empty())
         std::fprintf(stderr, "%s: kept the work folder %s\n", program.name, notes.keptFolder.c_str());
     if (status != 0) return status;
@@ -183,7 +191,7 @@ int hostMain(int argc, char** argv, const HostProgram& program) {
     out << state;
     out.close();
     if (!out) {
-        std::fprintf(stderr, "%s: cannot write %s\n", program.name, line.out.c_str());
+        std::fprintf(stderr, "%s: cannot write the state %s\n", program.name, line.out.c_str());
         return 1;
     }
     return 0;

@@ -15,9 +15,13 @@ struct ScenarioOptions {
     // the plug-in).
     std::string templateFolder;
     bool keep = false;  // leave the run's work folder in place
+    // The browser was named on the command line: a scenario that installs none refuses it
+    // (hostsim::CommandLineError) rather than leave it unused.
+    bool browserNamed = false;
 };
 
-// False with error set when the scenario is not understood or the plug-in does not load.
+// False with error set when the scenario is not understood or the plug-in does not load;
+// throws hostsim::CommandLineError for an option that the scenario cannot take.
 // Notes, when given, receive the browser runs that went wrong and the kept work folder.
 bool runScenario(const std::string& scenarioJson, const ScenarioOptions& options,
                  std::string& stateJson, std::string& error, hostsim::RunNotes* notes = nullptr);

@@ -2,7 +2,10 @@
 // at the end.
 #pragma once
 
+#include <map>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <rapidjson/document.h>
@@ -35,7 +38,16 @@ struct CommandRecord {
 
 // Reads the scenario's "model" into the host model.
 void loadModel(HostModel& model, const rapidjson::Value& root);
-// The failure switches of a "fail" step: ["NAME" or "NAME TYPE", ...] replaces the set.
+// The failure switches of a "fail" step: ["NAME" or "NAME TYPE" or {"call": either,
+// "error": code}, ...], read and checked; setFailingCalls replaces the model's with them.
+struct FailureSwitches {
+    std::set<std::pair<std::string, int>> calls;                  // call, type or kAnyType
+    std::set<std::pair<std::string, std::string>> elementCalls;  // call, guid text
+    std::map<std::pair<std::string, int>, GSErrCode> codes;       // the error each answers
+    std::map<std::pair<std::string, std::string>, GSErrCode> elementCodes;
+};
+FailureSwitches readFailingCalls(const rapidjson::Value& list);
+void setFailingCalls(HostModel& model, const FailureSwitches& switches);
 void setFailingCalls(HostModel& model, const rapidjson::Value& list);
 
 // The developer tools' file settings that a run points into its "files" folder unless the
@@ -43,6 +55,8 @@ void setFailingCalls(HostModel& model, const rapidjson::Value& list);
 extern const char* const kDeveloperFileSettings[3];
 // The scenario's "files" (written into the work folder's "files" folder) and the settings.
 void prepareFiles(HostModel& model, const rapidjson::Value& root);
+// Fails unless the path is relative and stays inside the "files" folder.
+void checkScenarioFilePath(const std::string& relative);
 // A file of the "files" folder, by its relative path; "${files}" in the text becomes the
 // folder's path (with "/").
 void writeScenarioFile(HostModel& model, const std::string& relative, const std::string& text);
