@@ -1,5 +1,7 @@
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -295,6 +297,43 @@ TEST_F(AutomatonTest, DownlinkIsCutAtTheLineLimit) {
     EXPECT_EQ(downlink.rfind("Downlink: purejson|", 0), 0u);
 }
 
+// The parse decodes the texts in place, in the message; the log still shows the message as
+// it came.
+TEST_F(AutomatonTest, DownlinkShowsTheMessageAsReceived) {
+    const std::string m = material("Zdi\\u0161\\\"2\\\"");
+    send(m);
+    EXPECT_EQ(bound.sink.texts().back(), "Downlink: " + m + ".");
+}
+
+// In place, the document of a frame shares the message's memory, and only while the frame
+// lives.
+TEST_F(AutomatonTest, AMessageParsedInPlaceIsSharedByItsFrameOnly) {
+    class Names : public ScriptedHandlers {
+    public:
+        std::string name;
+        AutomatonState onComposition(CommunicationAutomaton& a, rapidjson::Document& d) override {
+            name = d["data"]["nazev"].GetString();
+            return ScriptedHandlers::onComposition(a, d);
+        }
+    } names;
+    CommunicationAutomaton inPlace(names);
+    auto step = [&](const std::string& m) {
+        std::shared_ptr<MessageMemory> memory = MessageMemory::copyOf(m.data(), m.size());
+        char* reply = nullptr;
+        uint32_t length = 0;
+        inPlace.processMessage(memory, &reply, &length);
+        std::free(reply);
+        return memory.use_count();
+    };
+    EXPECT_EQ(step(composition("insert", "A\\u00e1\\\"")), 1);
+    EXPECT_EQ(names.name, "A\xc3\xa1\"");
+    names.composition = MATERIAL;  // the handler's frame stays on the stack
+    EXPECT_EQ(step(composition("insert")), 2);
+    names.material = FAIL;  // a failed step empties the stack
+    EXPECT_EQ(step(material()), 1);
+    EXPECT_EQ(inPlace.depth(), 1u);
+}
+
 // Messages nested 10^4 to 10^6 deep, in arrays and in objects, are answered, and their
 // documents dropped after the step, without walking them; a frame holding one is copied.
 TEST_F(AutomatonTest, DeeplyNestedMessagesAreAnsweredWithoutExhaustingTheStack) {
@@ -348,6 +387,23 @@ TEST(DocumentStackFrame, MoveLeavesNullAndCopyIsDeep) {
     moved.document["a"].PushBack(3, moved.document.GetAllocator());
     EXPECT_EQ(copy.document["a"].Size(), 2u);
     EXPECT_EQ(copy.state, MATERIAL);
+}
+
+// The texts of a document parsed in place are the message's own bytes: a copy of its frame
+// keeps the message's memory, so its texts outlive the frame it was copied from.
+TEST(DocumentStackFrame, CopyOfAnInPlaceDocumentKeepsItsTexts) {
+    std::shared_ptr<MessageMemory> memory = MessageMemory::copyOf("{\"a\":[\"text\"]}", 14);
+    ASSERT_TRUE(memory);
+    std::optional<DocumentStackFrame> copy;
+    {
+        rapidjson::Document d(&memory->values());
+        ASSERT_FALSE(d.ParseInsitu(memory->text()).HasParseError());
+        DocumentStackFrame parsed(MATERIAL, std::move(d), memory);
+        copy.emplace(parsed);
+    }
+    EXPECT_EQ(memory.use_count(), 2);
+    memory.reset();
+    EXPECT_EQ(std::string(copy->document["a"][0].GetString()), "text");
 }
 
 }  // namespace
