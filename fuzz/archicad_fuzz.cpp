@@ -7,8 +7,9 @@
 // (host_snapshot.h), so that nothing carries over and every input's leaks are checked.
 //
 // The input's steps (fuzz_support.h):
-//   0xFE switch...  the host's failure switches: each byte picks one of kFailureSwitches
-//                   (no byte: all off), as a scenario's "fail" step;
+//   0xFE switch...  the host's failure switches: each byte picks one of kFailureSwitches, a
+//                   call and the error it answers (no byte: all off), as a scenario's
+//                   "fail" step;
 //   0xFD v text     the stored preference block: v bit 0 version 2 (else 1), bit 1 a NUL
 //                   at its end; then its bytes;
 //   0xFC answer     "Add Non-graphical Information", the confirmation answered 1 ("Yes")
@@ -118,45 +119,57 @@ std::string projectJson() {
            escaped.GetString() + "}}}";
 }
 
-// What a byte of a fail step can switch on.
-const char* const kFailureSwitches[] = {
-    "ACAPI_Attribute_Search fill",
-    "ACAPI_Attribute_Search composite",
-    "ACAPI_Attribute_Search surface",
-    "ACAPI_Attribute_Search buildingMaterial",
-    "ACAPI_Attribute_Get pen",
-    "ACAPI_Attribute_Get composite",
-    "ACAPI_Attribute_Get buildingMaterial",
-    "ACAPI_Attribute_GetNum pen",
-    "ACAPI_Attribute_Create fill",
-    "ACAPI_Attribute_Create surface",
-    "ACAPI_Attribute_Create buildingMaterial",
-    "ACAPI_Attribute_CreateExt composite",
-    "ACAPI_Attribute_Delete composite",
-    "ACAPI_Attribute_Delete buildingMaterial",
-    "ACAPI_Element_Get",
-    "ACAPI_Element_Get wall",
-    "ACAPI_Element_Get slab",
-    "ACAPI_Element_Get section",
-    "ACAPI_Element_Get {6C1B5A3E-0001-4000-8000-000000000001}",
-    "ACAPI_Element_Change",
-    "ACAPI_Element_Change roof",
-    "ACAPI_Element_Change {6C1B5A3E-0002-4000-8000-000000000002}",
-    "ACAPI_Element_GetElemList wall",
-    "ACAPI_Element_GetElemList slab",
-    "ACAPI_Element_GetElemList roof",
-    "ACAPI_Element_GetElemList shell",
-    "ACAPI_Element_GetIFCAttributes",
-    "ACAPI_Element_SetIFCAttribute",
-    "ACAPI_Element_SetIFCProperty",
-    "ACAPI_Element_SetIFCProperty shell",
-    "ACAPI_GetPreferences",
-    "ACAPI_CallUndoableCommand",
-    "APIDb_GetCurrentDatabaseID",
-    "APIDb_GetContainingDatabaseID",
-    "APIDb_ChangeCurrentDatabaseID",
-    "BMAllocateHandle",
-    "BMAllocatePtr",
+// What a byte of a fail step can switch on: a host call and the error it answers (NoError:
+// the switch's own, APIERR_GENERAL), as a scenario's "fail" step lists them.
+struct FailureSwitch {
+    const char* call;
+    GSErrCode error;
+};
+const FailureSwitch kFailureSwitches[] = {
+    {"ACAPI_Attribute_Search fill", NoError},
+    {"ACAPI_Attribute_Search composite", NoError},
+    {"ACAPI_Attribute_Search surface", NoError},
+    {"ACAPI_Attribute_Search buildingMaterial", NoError},
+    {"ACAPI_Attribute_Get pen", NoError},
+    {"ACAPI_Attribute_Get composite", NoError},
+    {"ACAPI_Attribute_Get buildingMaterial", NoError},
+    {"ACAPI_Attribute_GetNum pen", NoError},
+    {"ACAPI_Attribute_Create fill", NoError},
+    {"ACAPI_Attribute_Create surface", NoError},
+    {"ACAPI_Attribute_Create buildingMaterial", NoError},
+    {"ACAPI_Attribute_CreateExt composite", NoError},
+    {"ACAPI_Attribute_Delete composite", NoError},
+    {"ACAPI_Attribute_Delete buildingMaterial", NoError},
+    {"ACAPI_Element_Get", NoError},
+    {"ACAPI_Element_Get wall", NoError},
+    {"ACAPI_Element_Get slab", NoError},
+    {"ACAPI_Element_Get section", NoError},
+    {"ACAPI_Element_Get {6C1B5A3E-0001-4000-8000-000000000001}", NoError},
+    {"ACAPI_Element_Change", NoError},
+    {"ACAPI_Element_Change roof", NoError},
+    {"ACAPI_Element_Change {6C1B5A3E-0002-4000-8000-000000000002}", NoError},
+    {"ACAPI_Element_GetElemList wall", NoError},
+    {"ACAPI_Element_GetElemList slab", NoError},
+    {"ACAPI_Element_GetElemList roof", NoError},
+    {"ACAPI_Element_GetElemList shell", NoError},
+    {"ACAPI_Element_GetIFCAttributes", NoError},
+    {"ACAPI_Element_SetIFCAttribute", NoError},
+    {"ACAPI_Element_SetIFCProperty", NoError},
+    {"ACAPI_Element_SetIFCProperty shell", NoError},
+    {"ACAPI_GetPreferences", NoError},
+    {"ACAPI_CallUndoableCommand", NoError},
+    {"APIDb_GetCurrentDatabaseID", NoError},
+    {"APIDb_GetContainingDatabaseID", NoError},
+    {"APIDb_ChangeCurrentDatabaseID", NoError},
+    {"BMAllocateHandle", NoError},
+    {"BMAllocatePtr", NoError},
+    // The answers that the handlers tell apart.
+    {"ACAPI_Attribute_Create fill", APIERR_ATTREXIST},
+    {"ACAPI_Attribute_Create surface", APIERR_ATTREXIST},
+    {"ACAPI_Attribute_Create buildingMaterial", APIERR_NAMEALREADYUSED},
+    {"ACAPI_Attribute_CreateExt composite", APIERR_NAMEALREADYUSED},
+    {"ACAPI_Attribute_Get buildingMaterial", APIERR_DELETED},
+    {"ACAPI_Element_Change", APIERR_BADDATABASE},
 };
 constexpr size_t kSwitchCount = sizeof kFailureSwitches / sizeof kFailureSwitches[0];
 
@@ -188,9 +201,18 @@ struct Fuzzer {
 
     void switchFailures(const fuzzsupport::Step& step) {
         rapidjson::Document list(rapidjson::kArrayType);
-        for (size_t i = 0; i < step.argumentCount(); ++i)
-            list.PushBack(rapidjson::StringRef(kFailureSwitches[step.arguments()[i] % kSwitchCount]),
-                          list.GetAllocator());
+        rapidjson::Document::AllocatorType& allocator = list.GetAllocator();
+        for (size_t i = 0; i < step.argumentCount(); ++i) {
+            const FailureSwitch& chosen = kFailureSwitches[step.arguments()[i] % kSwitchCount];
+            rapidjson::Value entry(rapidjson::StringRef(chosen.call));
+            if (chosen.error != NoError) {
+                rapidjson::Value coded(rapidjson::kObjectType);
+                coded.AddMember("call", entry, allocator);
+                coded.AddMember("error", chosen.error, allocator);
+                entry = coded;
+            }
+            list.PushBack(entry, allocator);
+        }
         achost::setFailingCalls(host, list);
     }
 

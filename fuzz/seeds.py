@@ -39,7 +39,7 @@ def deep_message(kind, name):
 # ---- ArchiCAD ------------------------------------------------------------------------------
 
 AC_FAIL, AC_PREFS, AC_MENU, AC_SELECT = b"\xfe", b"\xfd", b"\xfc", b"\xfb"
-AC_SWITCHES = 37  # kFailureSwitches in archicad_fuzz.cpp
+AC_SWITCHES = 43  # kFailureSwitches in archicad_fuzz.cpp
 
 
 def ac_layer(name, function="Structure", **material):

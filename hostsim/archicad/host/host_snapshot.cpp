@@ -30,7 +30,9 @@ HostSnapshot::HostSnapshot(const HostModel& model)
       elements_(model.elements),
       selection_(model.selection),
       failingCalls_(model.failingCalls),
+      failureCodes_(model.failureCodes),
       failingElementCalls_(model.failingElementCalls),
+      elementFailureCodes_(model.elementFailureCodes),
       recordingDrawing_(model.recordingDrawing),
       databases_(model.databases),
       currentDatabase_(model.currentDatabase),
@@ -59,7 +61,9 @@ void HostSnapshot::restore(HostModel& model) const {
     putBack(model.elements, elements_);
     putBack(model.selection, selection_);
     putBack(model.failingCalls, failingCalls_);
+    putBack(model.failureCodes, failureCodes_);
     putBack(model.failingElementCalls, failingElementCalls_);
+    putBack(model.elementFailureCodes, elementFailureCodes_);
     model.recordingDrawing = recordingDrawing_;
     putBack(model.databases, databases_);
     model.currentDatabase = currentDatabase_;

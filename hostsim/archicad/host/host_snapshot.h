@@ -21,7 +21,9 @@ private:
     decltype(HostModel::elements) elements_;
     decltype(HostModel::selection) selection_;
     decltype(HostModel::failingCalls) failingCalls_;
+    decltype(HostModel::failureCodes) failureCodes_;
     decltype(HostModel::failingElementCalls) failingElementCalls_;
+    decltype(HostModel::elementFailureCodes) elementFailureCodes_;
     decltype(HostModel::recordingDrawing) recordingDrawing_;
     decltype(HostModel::databases) databases_;
     decltype(HostModel::currentDatabase) currentDatabase_;
