@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 
@@ -56,72 +57,98 @@ private:
     iconv_t cd_;
 };
 
-// The thread's converter between a code page and UTF-16, opened on its first use and reset
-// for every text: opening one costs far more than most conversions.
-Converter& converterFor(unsigned codePage, bool toUtf16) {
-    thread_local std::map<std::pair<unsigned, bool>, std::unique_ptr<Converter>> converters;
-    std::unique_ptr<Converter>& converter = converters[{codePage, toUtf16}];
-    if (!converter)
-        converter = toUtf16 ? std::make_unique<Converter>("UTF-16LE", iconvName(codePage))
-                            : std::make_unique<Converter>(iconvName(codePage), "UTF-16LE");
-    converter->reset();
-    return *converter;
+// Set when the kept converters are gone (at unload); conversions after that, in the
+// destructors that log, open a converter of their own.
+bool convertersGone = false;
+
+// The converters between a code page and UTF-16, each opened on its first use and kept:
+// opening one costs far more than most conversions. One text at a time uses them.
+struct Converters {
+    ~Converters() { convertersGone = true; }
+    std::mutex mutex;
+    std::map<std::pair<unsigned, bool>, std::unique_ptr<Converter>> byPage;  // to UTF-16 or from it
+};
+
+Converters& converters() {
+    static Converters all;
+    return all;
+}
+
+std::string fromName(unsigned codePage, bool toUtf16) { return toUtf16 ? iconvName(codePage) : "UTF-16LE"; }
+std::string toName(unsigned codePage, bool toUtf16) { return toUtf16 ? "UTF-16LE" : iconvName(codePage); }
+
+// Runs convert with the kept converter of the code page and direction, reset for a new text.
+template <typename Convert>
+auto withConverter(unsigned codePage, bool toUtf16, Convert convert) {
+    if (convertersGone) {
+        Converter own(toName(codePage, toUtf16), fromName(codePage, toUtf16));
+        return convert(own);
+    }
+    Converters& all = converters();
+    std::lock_guard<std::mutex> lock(all.mutex);
+    std::unique_ptr<Converter>& kept = all.byPage[{codePage, toUtf16}];
+    if (!kept) kept = std::make_unique<Converter>(toName(codePage, toUtf16), fromName(codePage, toUtf16));
+    kept->reset();
+    return convert(*kept);
 }
 
 }  // namespace
 
 std::u16string decodeCodePage(const char* bytes, size_t length, unsigned codePage) {
-    std::u16string result;
-    Converter& converter = converterFor(codePage, true);
-    if (!converter.ok()) {
-        result.assign(length, u'\uFFFD');
+    return withConverter(codePage, true, [&](Converter& converter) {
+        std::u16string result;
+        if (!converter.ok()) {
+            result.assign(length, u'\uFFFD');
+            return result;
+        }
+        std::string out;
+        const char* in = bytes;
+        size_t left = length;
+        while (!converter.run(in, left, out)) {
+            // As Windows does, a byte from 0x80 to 0x9F that a single-byte code page leaves
+            // unassigned reads as the C1 control of the same value, so every byte comes back.
+            const unsigned char b = static_cast<unsigned char>(*in);
+            if (singleByte(codePage) && b >= 0x80 && b <= 0x9F)
+                out.append({static_cast<char>(b), '\0'});
+            else
+                out.append("\xFD\xFF", 2);  // U+FFFD, little endian
+            ++in;
+            --left;
+        }
+        for (size_t i = 0; i + 1 < out.size(); i += 2) {
+            result.push_back(static_cast<char16_t>(static_cast<unsigned char>(out[i]) |
+                                                   (static_cast<unsigned char>(out[i + 1]) << 8)));
+        }
         return result;
-    }
-    std::string out;
-    const char* in = bytes;
-    size_t left = length;
-    while (!converter.run(in, left, out)) {
-        // As Windows does, a byte from 0x80 to 0x9F that a single-byte code page leaves
-        // unassigned reads as the C1 control of the same value, so every byte comes back.
-        const unsigned char b = static_cast<unsigned char>(*in);
-        if (singleByte(codePage) && b >= 0x80 && b <= 0x9F)
-            out.append({static_cast<char>(b), '\0'});
-        else
-            out.append("\xFD\xFF", 2);  // U+FFFD, little endian
-        ++in;
-        --left;
-    }
-    for (size_t i = 0; i + 1 < out.size(); i += 2) {
-        result.push_back(static_cast<char16_t>(static_cast<unsigned char>(out[i]) |
-                                               (static_cast<unsigned char>(out[i + 1]) << 8)));
-    }
-    return result;
+    });
 }
 
 std::string encodeCodePage(const std::u16string& text, unsigned codePage) {
-    std::string result;
-    Converter& converter = converterFor(codePage, false);
-    if (!converter.ok()) return std::string(text.size(), '?');
-    std::string units;
-    units.reserve(text.size() * 2);
-    for (char16_t unit : text) {
-        units.push_back(static_cast<char>(unit & 0xFF));
-        units.push_back(static_cast<char>(unit >> 8));
-    }
-    const char* in = units.data();
-    size_t left = units.size();
-    while (!converter.run(in, left, result)) {
-        const unsigned unit = static_cast<unsigned char>(in[0]) | static_cast<unsigned char>(in[1]) << 8;
-        result.push_back(singleByte(codePage) && unit >= 0x80 && unit <= 0x9F ? static_cast<char>(unit) : '?');
-        // Skip one character: a surrogate pair counts as one.
-        // A surrogate pair counts as one character; a lone surrogate as one unit.
-        const bool pair = left >= 4 && (static_cast<unsigned char>(in[1]) & 0xFC) == 0xD8 &&
-                          (static_cast<unsigned char>(in[3]) & 0xFC) == 0xDC;
-        const size_t skip = pair ? 4 : 2;
-        in += skip < left ? skip : left;
-        left -= skip < left ? skip : left;
-    }
-    return result;
+    return withConverter(codePage, false, [&](Converter& converter) {
+        std::string result;
+        if (!converter.ok()) return std::string(text.size(), '?');
+        std::string units;
+        units.reserve(text.size() * 2);
+        for (char16_t unit : text) {
+            units.push_back(static_cast<char>(unit & 0xFF));
+            units.push_back(static_cast<char>(unit >> 8));
+        }
+        const char* in = units.data();
+        size_t left = units.size();
+        while (!converter.run(in, left, result)) {
+            const unsigned unit = static_cast<unsigned char>(in[0]) | static_cast<unsigned char>(in[1]) << 8;
+            const bool c1 = singleByte(codePage) && unit >= 0x80 && unit <= 0x9F;
+            result.push_back(c1 ? static_cast<char>(unit) : '?');
+            // Skip one character: a surrogate pair counts as one.
+            // A surrogate pair counts as one character; a lone surrogate as one unit.
+            const bool pair = left >= 4 && (static_cast<unsigned char>(in[1]) & 0xFC) == 0xD8 &&
+                              (static_cast<unsigned char>(in[3]) & 0xFC) == 0xDC;
+            const size_t skip = pair ? 4 : 2;
+            in += skip < left ? skip : left;
+            left -= skip < left ? skip : left;
+        }
+        return result;
+    });
 }
 
 }  // namespace platform
