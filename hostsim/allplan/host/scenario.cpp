@@ -1,7 +1,9 @@
 #include "scenario.h"
 
 #include <algorithm>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <set>
 #include <system_error>
 
@@ -209,23 +211,32 @@ const std::vector<hostsim::StepKind<StepRun>> kSteps = {
 void writeStrings(JsonWriter& out, const char* name, const std::vector<std::string>& values) {
     out.Key(name);
     out.StartArray();
-    for (const auto& v : values) {
-        const std::string text = toUtf8(fromUtf8(v));  // the state stays valid UTF-8
-        out.String(text.c_str(), static_cast<rapidjson::SizeType>(text.size()));
+    for (const auto& v : values) out.Text(v);
+    out.EndArray();
+}
+
+// The lines of the plug-in's log file, read one at a time.
+void writeLogLines(JsonWriter& out, const fs::path& file) {
+    out.Key("log");
+    out.StartArray();
+    std::ifstream in(file, std::ios::binary);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        out.Text(line);
     }
     out.EndArray();
 }
 
-std::string stateJson(const Run& run, const RunEnvironment& env, const fs::path& favorites) {
-    rapidjson::StringBuffer buffer;
-    JsonWriter out(buffer);
+void writeState(std::ostream& stream, const Run& run, const RunEnvironment& env, const fs::path& favorites) {
+    hostsim::JsonOutput output(stream);
+    JsonWriter out(output);
     out.StartObject();
     out.Key("model");
     writeModel(out);
     writeFavorites(out, favorites);
     writeRecords(out);
     writeStrings(out, "shellOpens", env.shellOpens.lines());
-    writeStrings(out, "log", readLines(env.temp / "vantrel-allplan-log.txt"));
+    writeLogLines(out, env.temp / "vantrel-allplan-log.txt");
     out.Key("events");
     out.StartArray();
     for (const auto& e : run.events) {
@@ -248,7 +259,7 @@ std::string stateJson(const Run& run, const RunEnvironment& env, const fs::path&
     out.Key("escapedExceptions");
     out.Int(run.escapedExceptions);
     out.EndObject();
-    return std::string(buffer.GetString(), buffer.GetSize());
+    output.Put('\n');
 }
 
 std::string configurationText(const Value& scenario) {
@@ -257,8 +268,8 @@ std::string configurationText(const Value& scenario) {
 }
 
 // Runs the scenario; throws hostsim::ScenarioError when it is not understood.
-std::string runChecked(const std::string& scenarioJson, const ScenarioOptions& options,
-                       hostsim::RunNotes& notes) {
+void runChecked(const std::string& scenarioJson, const ScenarioOptions& options,
+                const hostsim::StateOutput& output, hostsim::RunNotes& notes) {
     rapidjson::Document scenario;
     scenario.Parse(scenarioJson.c_str(), scenarioJson.size());
     if (scenario.HasParseError() || !scenario.IsObject())
@@ -313,21 +324,30 @@ std::string runChecked(const std::string& scenarioJson, const ScenarioOptions& o
         }
     }
     run.plugin.unload();
-    return stateJson(run, env, favorites);
+    writeState(output(), run, env, favorites);
 }
 
 }  // namespace
 
 bool runScenario(const std::string& scenarioJson, const ScenarioOptions& options,
-                 std::string& stateJsonOut, std::string& error, hostsim::RunNotes* notes) {
+                 const hostsim::StateOutput& output, std::string& error, hostsim::RunNotes* notes) {
     hostsim::RunNotes ownNotes;
     try {
-        stateJsonOut = runChecked(scenarioJson, options, notes != nullptr ? *notes : ownNotes);
+        runChecked(scenarioJson, options, output, notes != nullptr ? *notes : ownNotes);
         return true;
     } catch (const std::exception& e) {
         error = e.what();
         return false;
     }
+}
+
+bool runScenario(const std::string& scenarioJson, const ScenarioOptions& options,
+                 std::string& stateJson, std::string& error, hostsim::RunNotes* notes) {
+    std::ostringstream state;
+    if (!runScenario(scenarioJson, options, [&state]() -> std::ostream& { return state; }, error, notes))
+        return false;
+    stateJson = state.str();
+    return true;
 }
 
 }  // namespace allplanhost

@@ -90,6 +90,11 @@ std::string HostModel::debugText() const {
     return debug_;
 }
 
+void HostModel::withDebugText(const std::function<void(const std::string&)>& use) const {
+    std::lock_guard<std::mutex> lock(debugMutex_);
+    use(debug_);
+}
+
 bool HostModel::fails(const std::string& call, int type) const {
     if (failingCalls.empty()) return false;
     return failingCalls.count({call, kAnyType}) != 0 ||

@@ -150,6 +150,8 @@ public:
     // debug output (bytes in the default character code); thread-safe
     void appendDebug(const char* text);
     std::string debugText() const;
+    // Hands the debug output to use without a copy (the output's lock held meanwhile).
+    void withDebugText(const std::function<void(const std::string&)>& use) const;
 
     // memory manager; a block that cannot be served (above kLargestBlock, or no memory)
     // is answered with nullptr

@@ -12,6 +12,7 @@
 
 #include "charset/charset.h"
 #include "browserlink/settings.h"
+#include "lumiview/script.h"
 #include "platform/os.h"
 #include "hostmodel.h"
 
@@ -140,13 +141,16 @@ bool runModelStep(HostModel& model, const Value& step, const std::string& where)
 }
 
 // The host lines that the stand-in browser writes while it runs ("@host STEP"): each a
-// model step, taken by the host before it next reads or changes elements.
+// model step, taken by the host before it next reads or changes elements. The file is
+// read only when it has grown, and looked at only while lines of the script are still to
+// come, so a page without host lines costs the element calls nothing.
 class PageHostLines {
 public:
-    PageHostLines(HostModel& model, fs::path path) : model_(model), path_(std::move(path)) {
+    PageHostLines(HostModel& model, fs::path path, const std::string& script)
+        : model_(model), path_(std::move(path)), expected_(hostLineCount(script)) {
         writeFile(path_, "");
         platform::setEnvironmentVariable("LUMIVIEW_HOST_FILE", path_.string());
-        model_.pageChanges = [this] { take(); };
+        if (expected_ > 0) model_.pageChanges = [this] { take(); };
     }
     ~PageHostLines() { model_.pageChanges = nullptr; }
     // Takes the lines left when the browser has closed; fails the scenario when a line was
@@ -157,10 +161,20 @@ public:
     }
 
 private:
+    // One line for each "@host" line of the script, unless the browser never connects.
+    static size_t hostLineCount(const std::string& script) {
+        const std::vector<std::string> lines = lumiview::scriptLines(script);
+        if (lumiview::neverConnects(lines)) return 0;
+        return static_cast<size_t>(std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+            return lumiview::readScriptLine(line).kind == lumiview::ScriptLine::Host;
+        }));
+    }
+
     void take() {
+        if (linesTaken_ == expected_ || !error_.empty()) return;
         std::error_code ec;
         const uintmax_t size = fs::file_size(path_, ec);
-        if (ec || size <= taken_ || !error_.empty()) return;
+        if (ec || size <= taken_) return;
         std::ifstream in(path_, std::ios::binary);
         in.seekg(static_cast<std::streamoff>(taken_));
         std::string text(static_cast<size_t>(size - taken_), '\0');
@@ -171,6 +185,7 @@ private:
         taken_ += end + 1;
         std::istringstream lines(text.substr(0, end + 1));
         for (std::string line; std::getline(lines, line) && error_.empty();) {
+            ++linesTaken_;
             if (!line.empty() && line.back() == '\r') line.pop_back();
             rapidjson::Document step;
             step.Parse(line.c_str(), line.size());
@@ -185,7 +200,9 @@ private:
 
     HostModel& model_;
     fs::path path_;
-    uintmax_t taken_ = 0;
+    size_t expected_;         // the lines the browser writes
+    size_t linesTaken_ = 0;
+    uintmax_t taken_ = 0;     // bytes
     std::string error_;
 };
 
@@ -220,7 +237,7 @@ void runMenuStep(StepRun& run, const Value& step) {
     platform::setEnvironmentVariable("LUMIVIEW_SCRIPT", script.string());
     platform::setEnvironmentVariable("LUMIVIEW_TRANSCRIPT", transcript.string());
     platform::setEnvironmentVariable("LUMIVIEW_ARGS_FILE", arguments.string());
-    PageHostLines hostLines(model, run.temp / ("host-lines-" + std::to_string(number) + ".txt"));
+    PageHostLines hostLines(model, run.temp / ("host-lines-" + std::to_string(number) + ".txt"), lines);
     // "handlerOf": the handler of another menu gets this menu's id, as the host does for a
     // menu that the add-on handles without registering it.
     const short handlerMenu = static_cast<short>(integer(step, "handlerOf", c.menu));
@@ -275,8 +292,8 @@ void runSteps(StepRun& run, const Value& root) {
 
 }  // namespace
 
-std::string runScenario(const std::string& scenarioJson, const RunOptions& options,
-                        hostsim::RunNotes* givenNotes) {
+void runScenario(const std::string& scenarioJson, const RunOptions& options,
+                 const hostsim::StateOutput& output, hostsim::RunNotes* givenNotes) {
     hostsim::RunNotes ownNotes;
     hostsim::RunNotes& notes = givenNotes != nullptr ? *givenNotes : ownNotes;
     rapidjson::Document root;
@@ -366,7 +383,14 @@ std::string runScenario(const std::string& scenarioJson, const RunOptions& optio
             record.freeData = addOn.exports.freeData();
         }
     }
-    return writeState(model, record, commands, shellOpens.lines());
+    writeState(output(), model, record, commands, shellOpens.lines());
+}
+
+std::string runScenario(const std::string& scenarioJson, const RunOptions& options,
+                        hostsim::RunNotes* notes) {
+    std::ostringstream state;
+    runScenario(scenarioJson, options, [&state]() -> std::ostream& { return state; }, notes);
+    return state.str();
 }
 
 }  // namespace achost

@@ -2,6 +2,7 @@
 // at the end.
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -47,9 +48,9 @@ void prepareFiles(HostModel& model, const rapidjson::Value& root);
 // folder's path (with "/").
 void writeScenarioFile(HostModel& model, const std::string& relative, const std::string& text);
 
-// The whole host state as JSON.
-std::string writeState(const HostModel& model, const AddOnRecord& addOn,
-                       const std::vector<CommandRecord>& commands,
-                       const std::vector<std::string>& shellOpens);
+// Writes the whole host state as JSON, with its closing line end, as it is made.
+void writeState(std::ostream& out, const HostModel& model, const AddOnRecord& addOn,
+                const std::vector<CommandRecord>& commands,
+                const std::vector<std::string>& shellOpens);
 
 }  // namespace achost
