@@ -99,6 +99,11 @@ struct AlertRecord {
     bool scripted;
 };
 
+// Guids as keys of the host's indexes.
+struct GuidHash {
+    size_t operator()(const API_Guid& guid) const noexcept;
+};
+
 class HostModel {
 public:
     HostModel();
@@ -213,10 +218,10 @@ private:
     mutable std::mutex debugMutex_;
     std::string debug_;
     UInt32 guidCounter_ = 0;
-    std::unordered_map<std::string, size_t> elementIndex_;  // guid bytes to position
-    size_t indexed_ = 0;                                   // elements indexed so far
+    std::unordered_map<API_Guid, size_t, GuidHash> elementIndex_;  // guid to position
+    size_t indexed_ = 0;                                          // elements indexed so far
     void indexElements(bool whole);
-    std::unordered_set<std::string> changedSeen_, ifcSeen_;  // of the open undo step
+    std::unordered_set<API_Guid, GuidHash> changedSeen_, ifcSeen_;  // of the open undo step
 };
 
 // Text helpers of the host.
