@@ -163,9 +163,12 @@ int hostMain(int argc, char** argv, const HostProgram& program) {
 
     RunNotes notes;
     std::ofstream file;
-    bool opened = false;
+    bool opened = false, created = false;
     const StateOutput output = [&]() -> std::ostream& {
-        if (!opened && !line.out.empty()) file.open(line.out, std::ios::binary | std::ios::trunc);
+        if (!opened && !line.out.empty()) {
+            file.open(line.out, std::ios::binary | std::ios::trunc);
+            created = file.is_open();
+        }
         opened = true;
         return line.out.empty() ? static_cast<std::ostream&>(std::cout) : file;
     };
@@ -185,14 +188,14 @@ int hostMain(int argc, char** argv, const HostProgram& program) {
         std::cout.flush();
         return status != 0 || !std::cout ? 1 : 0;
     }
-    if (opened) file.close();
-    if (status == 0 && file.fail()) {
+    if (created) file.close();
+    if (status == 0 && (!opened || file.fail())) {
         std::fprintf(stderr, "%s: cannot write %s\n", program.name, line.out.c_str());
         status = 1;
     }
     // A state cut short is not left behind.
     std::error_code ignored;
-    if (status != 0 && opened) std::filesystem::remove(line.out, ignored);
+    if (status != 0 && created) std::filesystem::remove(line.out, ignored);
     return status;
 }
 

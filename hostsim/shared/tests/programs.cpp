@@ -164,6 +164,12 @@ TEST_P(Programs, AStateFileThatCannotBeWrittenIsRefused) {
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("cannot write no-folder/state.json"), std::string::npos) << r.err;
     EXPECT_FALSE(fs::exists(work.path() / "no-folder"));
+    // A folder in the state file's place stays.
+    fs::create_directory(work.path() / "folder");
+    r = run("empty.json folder");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("cannot write folder"), std::string::npos) << r.err;
+    EXPECT_TRUE(fs::is_directory(work.path() / "folder"));
     r = run("empty.json state.json");
     EXPECT_EQ(r.status, 0) << r.err;
     rapidjson::Document state;
