@@ -2,7 +2,10 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <map>
+#include <mutex>
 #include <string>
+#include <utility>
 
 #include "platform/os.h"
 
@@ -19,15 +22,44 @@ bool singleByte(unsigned page) {
     return page != 65001 && page != 932 && page != 936 && page != 949 && page != 950;
 }
 
+iconv_t noConversion() { return reinterpret_cast<iconv_t>(-1); }
+
+// Opening a conversion searches the system's conversion modules, which costs far more than
+// converting a name: each pair of codes is opened once per process, kept, and reset before
+// every use. One conversion runs at a time.
+class Converters {
+public:
+    ~Converters() {
+        for (auto& entry : opened_)
+            if (entry.second != noConversion()) iconv_close(entry.second);
+    }
+    std::mutex& mutex() { return mutex_; }
+    // The reset descriptor from one code to another (noConversion() when the system has
+    // none); called with the mutex held.
+    iconv_t descriptor(const std::string& to, const std::string& from) {
+        if (to.empty() || from.empty()) return noConversion();
+        auto it = opened_.find({to, from});
+        if (it == opened_.end())
+            it = opened_.emplace(std::make_pair(to, from), iconv_open(to.c_str(), from.c_str())).first;
+        if (it->second != noConversion()) iconv(it->second, nullptr, nullptr, nullptr, nullptr);
+        return it->second;
+    }
+
+private:
+    std::mutex mutex_;
+    std::map<std::pair<std::string, std::string>, iconv_t> opened_;
+};
+
+Converters& converters() {
+    static Converters all;
+    return all;
+}
+
 class Converter {
 public:
     Converter(const std::string& to, const std::string& from)
-        : cd_(to.empty() || from.empty() ? reinterpret_cast<iconv_t>(-1)
-                                         : iconv_open(to.c_str(), from.c_str())) {}
-    ~Converter() {
-        if (ok()) iconv_close(cd_);
-    }
-    bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+        : lock_(converters().mutex()), cd_(converters().descriptor(to, from)) {}
+    bool ok() const { return cd_ != noConversion(); }
     // Converts as much as it can; false at an invalid or incomplete input sequence.
     bool run(const char*& in, size_t& inLeft, std::string& out) {
         char buffer[1024];
@@ -44,6 +76,7 @@ public:
     }
 
 private:
+    std::lock_guard<std::mutex> lock_;
     iconv_t cd_;
 };
 
