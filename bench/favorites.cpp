@@ -1,6 +1,7 @@
 // A 10-layer wall and a 5-layer roof composition written as their favourites, against
 // Boost PropertyTree alone reading the same templates and writing them as files. Prints
-// the times and the ratio; the goal is at most 2x.
+// the times and the ratio; the goal is at most 2x. Exits 1 when a favourite was not
+// written or does not hold every layer's material.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -59,6 +60,15 @@ void boostOnly(const std::string& templatePath, const fs::path& out) {
     std::ofstream(out, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+// The favourite file holds the material of every layer.
+bool holdsLayers(const fs::path& favorite, const std::vector<LayerRecord>& layers) {
+    std::wstring text;
+    if (!decodeFavoriteTemplate("\xFF\xFE" + fileBytes(favorite.string()), text)) return false;  // little endian
+    for (const LayerRecord& layer : layers)
+        if (text.find(layer.architectureStyle->Material()) == std::wstring::npos) return false;
+    return true;
+}
+
 template <class F>
 double bestSeconds(int rounds, F&& f) {
     double best = 1e30;
@@ -107,7 +117,14 @@ int main(int argc, char** argv) {
     });
     std::printf("favourites (10-layer wall, 5-layer roof): %.3f ms\n", favorites * 1e3);
     std::printf("Boost PropertyTree read and write alone:  %.3f ms\n", boost * 1e3);
-    std::printf("ratio %.2fx (goal at most 2x)%s\n", favorites / boost, ok ? "" : "  -- a favourite was not written");
+    std::printf("ratio %.2fx (goal at most 2x)\n", favorites / boost);
+    const fs::path folder = work / "favorites";
+    ok = ok && holdsLayers(folder / (std::wstring(L"Bench#VTID1") + kFavoriteExtensions[Wall]), wall->layers) &&
+         holdsLayers(folder / (std::wstring(L"Bench#VTID1") + kFavoriteExtensions[Roof]), roof->layers);
     fs::remove_all(work);
-    return ok ? 0 : 1;
+    if (!ok) {
+        std::printf("FAILED: the work was not done\n");
+        return 1;
+    }
+    return 0;
 }

@@ -1,7 +1,10 @@
 // The object selection applying a kept wall command and a kept roof command (three
 // layers each) to 1,000 and to 10,000 selected objects, half walls and half roof slabs,
-// in the simulated Allplan host. Prints the times and their ratio; the goal is linear
-// growth: 10,000 objects within 12x the time of 1,000.
+// in the simulated Allplan host: first to fresh objects, then again to the same objects,
+// which then carry the commands' layers. After each selection every wall must hold the
+// three layers and every roof slab the chain of three slabs. Prints the times and their
+// ratios; the goal is linear growth: 10,000 objects within 12x the time of 1,000. Exits 1
+// when an object was not rebuilt.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -51,10 +54,42 @@ void buildDrawing(size_t objects) {
     }
 }
 
-// Seconds for one finished selection over a drawing of that many objects.
+const wchar_t* const kMaterials[] = {L"Layer 1", L"Layer 2", L"Layer 3"};
+
+std::wstring material(const CNOI_SmartPtr<CNOI_ArchMaterialObject>& object) {
+    const auto style = object ? object->GetArchitectureStyle() : nullptr;
+    return style ? style->Material() : std::wstring();
+}
+
+// A wall with the three layers, or a roof slab on layer 1 that owns the slabs of layers 2
+// and 3 in a chain.
+bool rebuilt(const CNOI_SmartPtr<CNOI_DBObject>& object) {
+    if (auto wall = CNOI_DynamicCast<CNOI_ArchWall>(object)) {
+        const auto& layers = wall->GetWallLayers();
+        if (layers.size() != 3) return false;
+        for (size_t i = 0; i < layers.size(); ++i)
+            if (material(layers[i]) != kMaterials[i]) return false;
+        return true;
+    }
+    auto slab = CNOI_DynamicCast<CNOI_ArchRoofSlab>(object);
+    const auto attributes = slab ? slab->GetFreeAttributesStyle() : nullptr;
+    if (!attributes || attributes->GetAttributeSets().empty() || attributes->GetAttributeSets()[0]->LayerNumber() != 1)
+        return false;
+    for (size_t i = 0; i < 3; ++i) {
+        if (!slab || material(slab) != kMaterials[i]) return false;
+        const auto owned = slab->GetOwnedObjects();
+        if (owned.size() != (i < 2 ? 1u : 0u)) return false;
+        slab = i < 2 ? CNOI_DynamicCast<CNOI_ArchRoofSlab>(owned[0]) : nullptr;
+    }
+    return true;
+}
+
+// Seconds for one finished selection over the drawing; done is cleared when an object was
+// not rebuilt.
 double selectionSeconds(Allplan::IFW::Input::InteractorMessageHandler& handler, BenchInput& input,
-                        const Keeper& kept, size_t objects) {
-    buildDrawing(objects);
+                        const Keeper& kept, bool& done) {
+    auto& s = allplanhost::State();
+    const int commits = s.commits;
     input.SetInputFunction(new CObjectSelectConsumer(kept));
     MSG message;
     message.message = IFW_MSG_SELECTION_DONE;
@@ -63,13 +98,18 @@ double selectionSeconds(Allplan::IFW::Input::InteractorMessageHandler& handler, 
     handler.PreTranslateMsg(&info, 0.0, 0.0, &message);
     const auto end = std::chrono::steady_clock::now();
     input.ExitInputFunction();
-    const auto& s = allplanhost::State();
-    if (s.commits != int(objects) || !s.errorDialogs.empty()) {
-        std::fprintf(stderr, "unexpected run: %d commits, %zu dialogs\n", s.commits, s.errorDialogs.size());
-        std::exit(1);
+    const auto missed = std::count_if(s.objects.begin(), s.objects.end(), [](const auto& o) { return !rebuilt(o); });
+    if (s.commits - commits != int(s.objects.size()) || !s.errorDialogs.empty() || missed > 0) {
+        std::printf("%d commits for %zu objects, %zu dialogs, %d objects not rebuilt\n", s.commits - commits,
+                    s.objects.size(), s.errorDialogs.size(), static_cast<int>(missed));
+        done = false;
     }
     return std::chrono::duration<double>(end - start).count();
 }
+
+struct Times {
+    double fresh = 1e300, again = 1e300;  // the fastest first application and re-application
+};
 
 }  // namespace
 
@@ -87,6 +127,7 @@ int main() {
     platform::setEnvironmentVariable("TMPDIR", text);
     platform::setEnvironmentVariable("TMP", text);
 
+    bool done = true;
     auto* input = new BenchInput;
     {
         Allplan::IFW::Input::InteractorMessageHandler handler(input);
@@ -98,18 +139,28 @@ int main() {
         kept.wall = wall;
         kept.roof = roof;
 
-        double small = 1e300, large = 1e300;
+        Times times[2];
+        const size_t counts[2] = {1000, 10000};
         for (int round = 0; round < 3; ++round) {
-            small = std::min(small, selectionSeconds(handler, *input, kept, 1000));
-            large = std::min(large, selectionSeconds(handler, *input, kept, 10000));
+            for (int i = 0; i < 2; ++i) {
+                buildDrawing(counts[i]);
+                times[i].fresh = std::min(times[i].fresh, selectionSeconds(handler, *input, kept, done));
+                times[i].again = std::min(times[i].again, selectionSeconds(handler, *input, kept, done));
+            }
         }
-        std::printf("object selection, wall and roof commands (3 layers each)\n");
-        std::printf("  1,000 objects:  %8.3f ms\n", small * 1e3);
-        std::printf("  10,000 objects: %8.3f ms\n", large * 1e3);
-        std::printf("  ratio 10,000 / 1,000: %.2fx (goal: at most 12x)\n", large / small);
+        std::printf("object selection, wall and roof commands (3 layers each; fastest of 3, ms)\n");
+        std::printf("  %-15s %12s %14s\n", "objects", "fresh", "re-applied");
+        std::printf("  %-15s %12.3f %14.3f\n", "1,000", times[0].fresh * 1e3, times[0].again * 1e3);
+        std::printf("  %-15s %12.3f %14.3f\n", "10,000", times[1].fresh * 1e3, times[1].again * 1e3);
+        std::printf("  ratio 10,000 / 1,000: fresh %.2fx, re-applied %.2fx (goal: at most 12x)\n",
+                    times[1].fresh / times[0].fresh, times[1].again / times[0].again);
         allplanhost::ResetState();
     }
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
+    if (!done) {
+        std::printf("FAILED: the work was not done\n");
+        return 1;
+    }
     return 0;
 }

@@ -1,6 +1,7 @@
 // The main function of every test program. On Linux each test program serves its pipes in
 // a new folder of its own (VANTREL_PIPE_DIR), so that test runs at once never meet on the
-// pipe, whatever folder the caller named; the folder is removed at the end.
+// pipe, whatever folder the caller named; the folder is removed at the end. (Windows names
+// its pipes without a folder and leaves the setting unread.)
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -12,7 +13,6 @@
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
-#ifndef _WIN32
     const std::filesystem::path pipes = platform::createPrivateFolder("vantrel-test-pipes-");
     if (pipes.empty()) {
         std::fprintf(stderr, "cannot create a pipe folder: %s\n",
@@ -20,11 +20,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     platform::setEnvironmentVariable("VANTREL_PIPE_DIR", pipes.string());
-#endif
     const int result = RUN_ALL_TESTS();
-#ifndef _WIN32
     std::error_code ignored;
     std::filesystem::remove_all(pipes, ignored);
-#endif
     return result;
 }

@@ -265,4 +265,7 @@ TEST(AllplanCompositions, TheSampleScenario) {
     EXPECT_EQ(objects[1]["owned"].Size(), 3u);
     EXPECT_EQ(objects[2]["owned"].Size(), 1u);
     EXPECT_EQ(state["escapedExceptions"].GetInt(), 0);
+    // Every host object left after the unload is the model's: the plug-in leaves none.
+    EXPECT_GT(state["modelObjects"].GetInt64(), 0);
+    EXPECT_EQ(state["liveObjects"].GetInt64(), state["modelObjects"].GetInt64());
 }

@@ -9,10 +9,6 @@
 #include "browserlink/host.h"
 #include "browserlink/jsonnumbers.h"
 
-namespace {
-constexpr size_t kKeptParseCapacity = 16u << 20;
-}
-
 const char* const kReplyOk = "purejson|{\"command\":\"OK\"}";
 const char* const kReplyFailed = "purejson|{\"command\":\"FAILED\"}";
 
@@ -38,12 +34,20 @@ bool equalsExactly(const rapidjson::Value& text, const char* word) {
 
 #define LOG_STATE(name) LinkLogInfo(name, __FILE__, __LINE__)
 
+// The length of a terminated text, counted up to limit.
+size_t textLength(const char* text, size_t limit) {
+    size_t n = 0;
+    while (n < limit && text[n]) ++n;
+    return n;
+}
+
 }  // namespace
 
 // ---- DocumentStackFrame ----------------------------------------------------------------------
 
-DocumentStackFrame::DocumentStackFrame(AutomatonState s, rapidjson::Document&& d)
-    : state(s), document(std::move(d)) {}
+DocumentStackFrame::DocumentStackFrame(AutomatonState s, rapidjson::Document&& d,
+                                       std::shared_ptr<MessageMemory> m)
+    : state(s), memory(std::move(m)), document(std::move(d)) {}
 
 DocumentStackFrame::DocumentStackFrame(AutomatonState s) : state(s) {}
 
@@ -57,6 +61,7 @@ DocumentStackFrame& DocumentStackFrame::operator=(const DocumentStackFrame& othe
         rapidjson::Document copy;
         copy.CopyFrom(other.document, copy.GetAllocator());
         document = std::move(copy);
+        memory = nullptr;
     }
     return *this;
 }
@@ -64,17 +69,16 @@ DocumentStackFrame& DocumentStackFrame::operator=(const DocumentStackFrame& othe
 // ---- replies -------------------------------------------------------------------------------------
 
 std::string BuildExistAsk(const char* subtype, const std::string& name) {
-    rapidjson::StringBuffer escaped;
-    rapidjson::Writer<rapidjson::StringBuffer> writer(escaped);
+    // The question ends with the name as a JSON string (the writer adds its quotation marks).
+    rapidjson::StringBuffer reply;
+    for (const char* piece : {"purejson|{\"command\":\"EXISTASK\",\"subtype\":\"", subtype,
+                              "\",\"data\":{\"name\": "})
+        for (const char* c = piece; *c; ++c) reply.Put(*c);
+    rapidjson::Writer<rapidjson::StringBuffer> writer(reply);
     writer.String(name.data(), static_cast<rapidjson::SizeType>(name.size()));
-    // The writer gives a whole JSON string; the question takes its content.
-    std::string content(escaped.GetString() + 1, escaped.GetSize() - 2);
-    std::string reply = "purejson|{\"command\":\"EXISTASK\",\"subtype\":\"";
-    reply += subtype;
-    reply += "\",\"data\":{\"name\": \"";
-    reply += content;
-    reply += "\"}}";
-    return reply;
+    reply.Put('}');
+    reply.Put('}');
+    return std::string(reply.GetString(), reply.GetSize());
 }
 
 // ---- the steps --------------------------------------------------------------------------------
@@ -127,7 +131,8 @@ AutomatonState CommunicationAutomaton::topState() const {
 }
 
 // Runs states until one ends the step; gives the success flag.
-bool CommunicationAutomaton::runStep(rapidjson::Document&& incoming, std::string& reply) {
+bool CommunicationAutomaton::runStep(rapidjson::Document&& incoming,
+                                     const std::shared_ptr<MessageMemory>& memory, std::string& reply) {
     for (;;) {
         DocumentStackFrame& top = stack_.top();
         AutomatonState s;
@@ -135,7 +140,7 @@ bool CommunicationAutomaton::runStep(rapidjson::Document&& incoming, std::string
         case IDDLE:
             LOG_STATE("IDDLE");
             s = classifyMessage(*this, incoming, reply);
-            stack_.emplace(s, std::move(incoming));
+            stack_.emplace(s, std::move(incoming), memory);
             break;
         case COMPOSITION:
             LOG_STATE("COMPOSITION");
@@ -190,26 +195,37 @@ bool CommunicationAutomaton::runStep(rapidjson::Document&& incoming, std::string
 
 bool CommunicationAutomaton::processMessage(const char* text, size_t length, char** reply,
                                             uint32_t* replyLength) {
-    *reply = nullptr;
-    *replyLength = 0;
     if (const void* nul = std::memchr(text, 0, length))
         length = static_cast<size_t>(static_cast<const char*>(nul) - text);
-    LinkLogMessage("==============================\n<<< incoming <<<");
-    if (BoundBrowserLinkHost().log) LinkLogMessage(std::string(text, length).c_str());
-
-    // The text holds no NUL, so a terminated copy parses alike; the terminated form is the
-    // one the JSON library scans with SIMD. The spare bytes keep its aligned reads inside
-    // the allocation, which is kept from message to message unless it grew very large.
-    // The iterative parser takes the same texts as the default one without recursing, so
-    // deep nesting cannot exhaust the host thread's stack.
-    rapidjson::Document incoming;
-    bool parsed = false;
-    if (length >= kPrefixLength) {
-        parseText_.reserve(length - kPrefixLength + 16);
-        parseText_.assign(text + kPrefixLength, length - kPrefixLength);
-        parsed = !incoming.Parse<rapidjson::kParseIterativeFlag>(parseText_.c_str()).HasParseError();
-        if (parseText_.capacity() > kKeptParseCapacity) std::string().swap(parseText_);
+    std::shared_ptr<MessageMemory> memory = MessageMemory::copyOf(text, length);
+    if (!memory) {
+        *reply = nullptr;
+        *replyLength = 0;
+        LinkLogFormat("Error: No memory for the message.");
+        return false;
     }
+    return processMessage(memory, reply, replyLength);
+}
+
+bool CommunicationAutomaton::processMessage(const std::shared_ptr<MessageMemory>& memory,
+                                            char** reply, uint32_t* replyLength) {
+    *reply = nullptr;
+    *replyLength = 0;
+    char* text = memory->text();
+    LinkLogMessage("==============================\n<<< incoming <<<");
+    LinkLogMessage(text);
+    // The parse changes the text; the log line's head of it is taken first.
+    char head[512];
+    const size_t headLength = textLength(text, 511);
+    std::memcpy(head, text, headLength);
+
+    // In place: the texts of the document stay in the message. The iterative parser takes
+    // the same texts as the default one without recursing, so deep nesting cannot exhaust
+    // the host thread's stack.
+    rapidjson::Document incoming(&memory->values());
+    const bool parsed =
+        textLength(text, kPrefixLength) == kPrefixLength &&
+        !incoming.ParseInsitu<rapidjson::kParseIterativeFlag>(text + kPrefixLength).HasParseError();
     if (!parsed || !incoming.IsObject()) {
         LOG_STATE("Error: Invalid JSON have been recieved.");
         return false;
@@ -222,7 +238,7 @@ bool CommunicationAutomaton::processMessage(const char* text, size_t length, cha
     std::string answer;
     bool ok = false;
     try {
-        ok = runStep(std::move(incoming), answer);
+        ok = runStep(std::move(incoming), memory, answer);
     } catch (const std::exception& e) {
         // Memory ran out, or a handler let an error through: the request failed, and the
         // stack starts afresh so that the next message is answered as its own.
@@ -243,6 +259,6 @@ bool CommunicationAutomaton::processMessage(const char* text, size_t length, cha
     *reply = buffer;
     *replyLength = static_cast<uint32_t>(answer.size() + 1);
     LinkLogFormat("Uplink: %s", answer.c_str());
-    LinkLogFormat("Downlink: %.*s.", static_cast<int>(length < 511 ? length : 511), text);
+    LinkLogFormat("Downlink: %.*s.", static_cast<int>(headLength), head);
     return ok;
 }

@@ -4,6 +4,7 @@
 
 #include "browserlink/communicationautomaton.h"
 #include "browserlink/host.h"
+#include "browserlink/messagememory.h"
 
 std::string lastErrorText() { return platform::errorText(platform::lastErrorCode()); }
 
@@ -65,43 +66,25 @@ void PipeServer::closePipe() { impl_->closePipe(); }
 
 // ---- messages ---------------------------------------------------------------------------------------
 
-bool readMessage(PipeServerImpl& server, char** buffer, uint32_t* length) {
-    *buffer = nullptr;
-    *length = 0;
-    // Chunks are read straight into one buffer that grows by doubling, so that a long
-    // message costs linear time.
-    size_t capacity = platform::kPipeBufferSize;
-    char* message = static_cast<char*>(platform::heapAllocate(capacity));
-    if (!message) return false;
+bool readMessage(PipeServerImpl& server, MessageMemory& memory) {
+    // Chunks are read straight into the connection's text, which grows by doubling, so
+    // that a long message costs linear time.
     uint64_t total = 0;
     for (;;) {
-        if (capacity - total < platform::kPipeBufferSize) {
-            size_t grown = capacity * 2;
-            char* bigger = static_cast<char*>(platform::heapResize(message, grown));
-            if (!bigger) {
-                platform::heapRelease(message);
-                return false;
-            }
-            message = bigger;
-            capacity = grown;
-        }
+        char* room = memory.room(static_cast<size_t>(total), platform::kPipeBufferSize);
+        if (!room) return false;
         uint32_t got = 0;
         platform::ReadResult result =
-            platform::readPipe(server.pipe, message + total, platform::kPipeBufferSize, &got);
+            platform::readPipe(server.pipe, room, platform::kPipeBufferSize, &got);
         if (result == platform::ReadResult::Failed) {
             LinkLogFormat("Pipe readMessage  failed, GLE=%s.\n", lastErrorText().c_str());
-            platform::heapRelease(message);
             return false;
         }
         total += got;
-        if (total > UINT32_MAX) {  // the length is a 32-bit number
-            platform::heapRelease(message);
-            return false;
-        }
+        if (total > UINT32_MAX) return false;  // the length is a 32-bit number
         if (result == platform::ReadResult::Complete) break;
     }
-    *buffer = message;
-    *length = static_cast<uint32_t>(total);
+    memory.endText(static_cast<size_t>(total));
     return true;
 }
 
@@ -130,20 +113,20 @@ int InstanceThread(PipeServerImpl* server) {
         return -1;
     }
     LinkLogFormat("InstanceThread created, receiving and processing messages.\n");
+    // The messages' memory is kept for the connection; while a document of the last
+    // message lives on in the automaton's stack, the next one gets memory of its own.
+    std::shared_ptr<MessageMemory> memory;
     for (;;) {
-        char* request = nullptr;
-        uint32_t requestLength = 0;
         char* reply = nullptr;
         uint32_t replyLength = 0;
         bool ending = false;
-        if (!readMessage(*server, &request, &requestLength)) {
+        if (!memory || memory.use_count() > 1) memory = MessageMemory::create();
+        if (!memory || !readMessage(*server, *memory)) {
             LinkLogFormat("Communication problem during recieve, probably HeapAlloc.");
             ending = true;
         } else {
-            const void* nul = std::memchr(request, 0, requestLength);
-            size_t textLength = nul ? static_cast<size_t>(static_cast<const char*>(nul) - request)
-                                    : requestLength;
-            if (!server->automaton.processMessage(request, textLength, &reply, &replyLength))
+            // The text ends at the first NUL, or after the message's bytes.
+            if (!server->automaton.processMessage(memory, &reply, &replyLength))
                 LinkLogFormat("Message does not correspording to communication protocol of Pushdown Automata.");
             if (!sendMessage(*server, reply, replyLength)) {
                 LinkLogFormat("Communication problem during sending.");
@@ -151,8 +134,8 @@ int InstanceThread(PipeServerImpl* server) {
             }
         }
         if (reply) LinkReplies().release(reply);
-        platform::heapRelease(request);
         if (ending) {
+            memory.reset();
             platform::flushPipe(server->pipe);
             platform::disconnectPipe(server->pipe);
             server->closePipe();

@@ -295,6 +295,43 @@ TEST_F(AutomatonTest, DownlinkIsCutAtTheLineLimit) {
     EXPECT_EQ(downlink.rfind("Downlink: purejson|", 0), 0u);
 }
 
+// The parse decodes the texts in place, in the message; the log still shows the message as
+// it came.
+TEST_F(AutomatonTest, DownlinkShowsTheMessageAsReceived) {
+    const std::string m = material("Zdi\\u0161\\\"2\\\"");
+    send(m);
+    EXPECT_EQ(bound.sink.texts().back(), "Downlink: " + m + ".");
+}
+
+// In place, the document of a frame shares the message's memory, and only while the frame
+// lives.
+TEST_F(AutomatonTest, AMessageParsedInPlaceIsSharedByItsFrameOnly) {
+    class Names : public ScriptedHandlers {
+    public:
+        std::string name;
+        AutomatonState onComposition(CommunicationAutomaton& a, rapidjson::Document& d) override {
+            name = d["data"]["nazev"].GetString();
+            return ScriptedHandlers::onComposition(a, d);
+        }
+    } names;
+    CommunicationAutomaton inPlace(names);
+    auto step = [&](const std::string& m) {
+        std::shared_ptr<MessageMemory> memory = MessageMemory::copyOf(m.data(), m.size());
+        char* reply = nullptr;
+        uint32_t length = 0;
+        inPlace.processMessage(memory, &reply, &length);
+        std::free(reply);
+        return memory.use_count();
+    };
+    EXPECT_EQ(step(composition("insert", "A\\u00e1\\\"")), 1);
+    EXPECT_EQ(names.name, "A\xc3\xa1\"");
+    names.composition = MATERIAL;  // the handler's frame stays on the stack
+    EXPECT_EQ(step(composition("insert")), 2);
+    names.material = FAIL;  // a failed step empties the stack
+    EXPECT_EQ(step(material()), 1);
+    EXPECT_EQ(inPlace.depth(), 1u);
+}
+
 TEST_F(AutomatonTest, DeeplyNestedMessagesAreAnsweredWithoutExhaustingTheStack) {
     const size_t depth = 1000000;
     std::string deep = "purejson|{\"data\":{},\"x\":" + std::string(depth, '[') + std::string(depth, ']') + "}";

@@ -133,6 +133,39 @@ TEST_F(PipeServerTest, LargeMessagesAreJoinedAndAnsweredAsOneMessage) {
     }
 }
 
+// A handler's frame that stays on the stack keeps its document, whose texts lie in the
+// message it came in: the next messages are read into memory of their own.
+TEST(PipeServerMemory, ADocumentLeftOnTheStackKeepsItsMessage) {
+    class KeepFirst : public AnswerOk {
+    public:
+        rapidjson::Document* first = nullptr;
+        AutomatonState onComposition(CommunicationAutomaton&, rapidjson::Document& d) override {
+            if (first) return END;
+            first = &d;
+            return MATERIAL;  // the frame stays below the material step
+        }
+    } handlers;
+    BoundSink bound;
+    CommunicationAutomaton automaton(handlers);
+    PipeServer server(automaton, kName);
+    ASSERT_TRUE(server.create());
+    std::thread serving([&] { server.listen(); });
+    {
+        Client client(kName);
+        std::string reply;
+        for (char c : {'F', 'S', 'T'}) {
+            const std::string m = "purejson|{\"type\":\"skladby\",\"command\":\"insert\",\"data\":{\"nazev\":\"" +
+                                  std::string(300000, c) + "\",\"MaterialsThicknesses\":[]}}";
+            ASSERT_TRUE(client.exchange(m, reply));
+            EXPECT_EQ(reply, kOk + '\0');
+        }
+    }
+    serving.join();
+    ASSERT_NE(handlers.first, nullptr);
+    EXPECT_EQ(automaton.depth(), 5u);  // IDDLE, the first composition, an IDDLE of each step
+    EXPECT_EQ(std::string((*handlers.first)["data"]["nazev"].GetString()), std::string(300000, 'F'));
+}
+
 TEST_F(PipeServerTest, AClientThatConnectedBeforeListenCounts) {
     ASSERT_TRUE(server.create());
     Client client(kName);

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 
+#include "lumiview/readfile.h"
 #include "platform/os.h"
 
 namespace hostsim {
@@ -154,12 +154,17 @@ int hostMain(int argc, char** argv, const HostProgram& program) {
     }
     line.request.programFolder = std::filesystem::path(platform::executablePath()).parent_path();
 
-    std::ifstream in(line.scenario, std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "%s: cannot read %s\n", program.name, line.scenario.c_str());
+    std::string scenario, why;
+    if (!lumiview::readFile(line.scenario, scenario, why)) {
+        std::fprintf(stderr, "%s: cannot read the scenario %s: %s\n", program.name, line.scenario.c_str(),
+                     why.c_str());
         return 1;
     }
-    const std::string scenario((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::error_code ec;
+    if (!line.out.empty() && std::filesystem::is_directory(line.out, ec)) {
+        std::fprintf(stderr, "%s: cannot write the state %s: it is a folder\n", program.name, line.out.c_str());
+        return 1;
+    }
 
     RunNotes notes;
     std::ofstream file;
@@ -175,22 +180,25 @@ int hostMain(int argc, char** argv, const HostProgram& program) {
     int status = 0;
     try {
         program.run(scenario, line.request, notes, output);
+    } catch (const CommandLineError& e) {
+        std::fprintf(stderr, "%s: %s\n", program.name, oneLine(e.what()).c_str());
+        status = 2;
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s: %s: %s\n", program.name, line.scenario.c_str(), e.what());
+        std::fprintf(stderr, "%s: %s: %s\n", program.name, line.scenario.c_str(), oneLine(e.what()).c_str());
         status = 1;
     }
     for (const std::string& problem : notes.problems)
-        std::fprintf(stderr, "%s: %s\n", program.name, problem.c_str());
+        std::fprintf(stderr, "%s: %s\n", program.name, oneLine(problem).c_str());
     if (!notes.keptFolder.empty())
         std::fprintf(stderr, "%s: kept the work folder %s\n", program.name, notes.keptFolder.c_str());
 
     if (line.out.empty()) {
         std::cout.flush();
-        return status != 0 || !std::cout ? 1 : 0;
+        return status == 0 && !std::cout ? 1 : status;
     }
     if (created) file.close();
     if (status == 0 && (!opened || file.fail())) {
-        std::fprintf(stderr, "%s: cannot write %s\n", program.name, line.out.c_str());
+        std::fprintf(stderr, "%s: cannot write the state %s\n", program.name, line.out.c_str());
         status = 1;
     }
     // A state cut short is not left behind.

@@ -39,14 +39,17 @@ void SavedEnvironment::set(const std::string& name, const std::string& value) {
     platform::setEnvironmentVariable(name.c_str(), value);
 }
 
+// Windows names its pipes without a folder and ignores the variable.
 void usePipeFolderOfRun(SavedEnvironment& environment, const fs::path& work) {
-#ifndef _WIN32
     if (platform::environmentVariable("VANTREL_PIPE_DIR").empty())
         environment.set("VANTREL_PIPE_DIR", (work / "pipe").string());
-#else
-    (void)environment;
-    (void)work;
-#endif
+}
+
+std::string oneLine(std::string text) {
+    while (!text.empty() && static_cast<unsigned char>(text.back()) < 0x20) text.pop_back();
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+    return text;
 }
 
 ShellOpenLog::ShellOpenLog(SavedEnvironment& environment, const fs::path& work) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +15,13 @@
 namespace hostsim {
 
 namespace fs = std::filesystem;
+
+// An option of the command line that the scenario cannot take (a browser named for a run
+// that installs none): the program exits with 2, as for any wrong command line.
+class CommandLineError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 // What a run tells its program besides the state.
 struct RunNotes {
@@ -60,6 +68,9 @@ private:
 // On Linux a run serves its pipe in a folder of its own, <work>/pipe, unless the caller
 // set VANTREL_PIPE_DIR; so two runs at once never meet on the pipe.
 void usePipeFolderOfRun(SavedEnvironment& environment, const fs::path& work);
+
+// The text as one line: every line end and other control character becomes a blank.
+std::string oneLine(std::string text);
 
 // The shell opens of one run: a file that the caller named in VANTREL_SHELL_OPEN_LOG is
 // appended to, else a file in the work folder is used; lines() gives this run's lines only.

@@ -39,7 +39,7 @@ void JsonWriter::Text(const char* bytes, size_t length) {
 }
 
 void JsonWriter::StartText() {
-    PrettyPrefix(rapidjson::kStringType);
+    StartRaw(rapidjson::kStringType);
     os_->Put('"');
 }
 
@@ -55,7 +55,15 @@ void JsonWriter::TextPiece(const std::string& bytes) {
 
 void JsonWriter::EndText() {
     os_->Put('"');
-    EndValue(true);
+    EndRaw();
 }
+
+void JsonWriter::StartRaw(rapidjson::Type type) { PrettyPrefix(type); }
+
+void JsonWriter::RawPiece(const char* json, size_t length) {
+    for (size_t i = 0; i < length; ++i) os_->Put(json[i]);
+}
+
+void JsonWriter::EndRaw() { EndValue(true); }
 
 }  // namespace hostsim

@@ -45,6 +45,12 @@ public:
     void StartText();
     void TextPiece(const std::string& bytes);
     void EndText();
+
+    // One value of the given type whose JSON text (written before, by a writer of its own)
+    // is handed over as it is, in pieces.
+    void StartRaw(rapidjson::Type type);
+    void RawPiece(const char* json, size_t length);
+    void EndRaw();
 };
 
 // The bytes as valid UTF-8: unchanged when they are, else each byte that belongs to no

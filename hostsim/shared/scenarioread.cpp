@@ -1,5 +1,9 @@
 #include "scenarioread.h"
 
+#include <rapidjson/error/en.h>
+
+#include "browserlink/utf8.h"
+
 namespace hostsim {
 
 void scenarioFail(const std::string& what) { throw ScenarioError(what); }
@@ -33,11 +37,24 @@ size_t firstKeyHeld(const rapidjson::Value& object, const std::vector<const char
     return keys.size();
 }
 
+void parseObject(const std::string& text, rapidjson::Document& document, const std::string& what) {
+    document.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
+    if (document.HasParseError())
+        scenarioFail(what + " is no JSON at byte " + std::to_string(document.GetErrorOffset()) + ": " +
+                     rapidjson::GetParseError_En(document.GetParseError()));
+    if (!document.IsObject()) scenarioFail(what + " must be a JSON object");
+}
+
 namespace json {
 
 namespace {
-[[noreturn]] void wrongKind(const char* name, const char* kind) {
-    scenarioFail(std::string("\"") + name + "\" must be " + kind);
+[[noreturn]] void wrongKind(const std::string& name, const std::string& kind) {
+    scenarioFail("\"" + name + "\" must be " + kind);
+}
+
+bool isUtf8(const std::string& bytes) {
+    std::wstring ignored;
+    return Utf8ToUtf16(bytes, ignored);
 }
 }  // namespace
 
@@ -50,8 +67,22 @@ const Value* member(const Value& object, const char* name) {
 std::string text(const Value& object, const char* name, const std::string& fallback) {
     const Value* v = member(object, name);
     if (v == nullptr) return fallback;
-    if (!v->IsString()) wrongKind(name, "a string");
-    return std::string(v->GetString(), v->GetStringLength());
+    return textOf(*v, std::string("\"") + name + "\"");
+}
+
+std::string textOf(const Value& value, const std::string& what, bool utf8) {
+    if (!value.IsString()) scenarioFail(what + " must be a string");
+    std::string bytes(value.GetString(), value.GetStringLength());
+    if (utf8 && !isUtf8(bytes)) scenarioFail(what + " is not valid UTF-8");
+    return bytes;
+}
+
+std::vector<std::string> texts(const Value& object, const char* name, bool utf8) {
+    std::vector<std::string> out;
+    if (const Value* list = array(object, name))
+        for (const Value& entry : list->GetArray())
+            out.push_back(textOf(entry, std::string("an entry of \"") + name + "\"", utf8));
+    return out;
 }
 
 double number(const Value& object, const char* name, double fallback) {
@@ -61,18 +92,19 @@ double number(const Value& object, const char* name, double fallback) {
     return v->GetDouble();
 }
 
-int integer(const Value& object, const char* name, int fallback) {
+long long integerFrom(const Value& object, const char* name, long long fallback, long long low,
+                      long long high) {
     const Value* v = member(object, name);
     if (v == nullptr) return fallback;
-    if (!v->IsInt()) wrongKind(name, "an integer");
-    return v->GetInt();
+    if (!v->IsInt64() || v->GetInt64() < low || v->GetInt64() > high)
+        wrongKind(name, "an integer from " + std::to_string(low) + " to " + std::to_string(high));
+    return v->GetInt64();
 }
 
+int integer(const Value& object, const char* name, int fallback) { return integerOf<int>(object, name, fallback); }
+
 unsigned unsignedInteger(const Value& object, const char* name, unsigned fallback) {
-    const Value* v = member(object, name);
-    if (v == nullptr) return fallback;
-    if (!v->IsUint()) wrongKind(name, "an integer of 0 or more");
-    return v->GetUint();
+    return integerOf<unsigned>(object, name, fallback);
 }
 
 bool flag(const Value& object, const char* name, bool fallback) {

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -29,24 +30,28 @@ void knownMembers(const rapidjson::Value& object, const std::string& where,
                   const std::vector<std::string_view>& known);
 
 // One kind of scenario step in a host's table of steps: the member that names the kind,
-// every member such a step may hold (the naming one among them) and what the host does.
-// A new step is one more row of the table.
+// every member such a step may hold (the naming one among them) and how the host reads it:
+// read checks every value of the step and gives what the host then does with them, so that
+// a whole scenario is checked before any of it runs. A new step is one more row.
+template <class Run>
+using StepAction = std::function<void(Run& run)>;
+
 template <class Run>
 struct StepKind {
     const char* key;
     std::vector<std::string_view> members;
-    std::function<void(Run& run, const rapidjson::Value& step)> perform;
+    std::function<StepAction<Run>(const rapidjson::Value& step)> read;
 };
 
 // The index of the first name in keys that the object holds as a member, or keys.size().
 size_t firstKeyHeld(const rapidjson::Value& object, const std::vector<const char*>& keys);
 
 // Checks the step (where names it in errors, for instance "step 3") against the table and
-// performs it: a step that holds none of the table's keys, or a member its kind does not
+// reads it: a step that holds none of the table's keys, or a member its kind does not
 // know, is an error naming it.
 template <class Run>
-void performStep(Run& run, const rapidjson::Value& step, const std::string& where,
-                 const std::vector<StepKind<Run>>& kinds) {
+StepAction<Run> readStep(const rapidjson::Value& step, const std::string& where,
+                         const std::vector<StepKind<Run>>& kinds) {
     if (!step.IsObject()) scenarioFail(where + " must be an object");
     std::vector<const char*> keys;
     for (const StepKind<Run>& kind : kinds) keys.push_back(kind.key);
@@ -57,8 +62,19 @@ void performStep(Run& run, const rapidjson::Value& step, const std::string& wher
         scenarioFail(where + " holds none of " + names);
     }
     knownMembers(step, where, kinds[found].members);
-    kinds[found].perform(run, step);
+    return kinds[found].read(step);
 }
+
+// Every step of the array member "steps" read, in order ("step 1", "step 2", ...).
+template <class Run>
+std::vector<StepAction<Run>> readSteps(const rapidjson::Value& scenario,
+                                       const std::vector<StepKind<Run>>& kinds);
+
+// Parses a JSON text that a host reads (what names it in errors, for instance "the
+// scenario") without recursion, so that no depth of nesting decides whether the host
+// survives. A syntax error is told with its reason and byte offset; the value must be an
+// object.
+void parseObject(const std::string& text, rapidjson::Document& document, const std::string& what);
 
 namespace json {
 
@@ -68,9 +84,18 @@ using rapidjson::Value;
 const Value* member(const Value& object, const char* name);
 
 // Each reader gives the fallback when the member is missing and fails, naming the member,
-// when its value is of another kind.
+// when its value is of another kind. Texts must be valid UTF-8.
 std::string text(const Value& object, const char* name, const std::string& fallback = "");
 double number(const Value& object, const char* name, double fallback = 0);
+// An integer from low to high.
+long long integerFrom(const Value& object, const char* name, long long fallback, long long low,
+                      long long high);
+// An integer that a T holds whole (a 16-bit menu id, an unsigned count, ...).
+template <class T>
+T integerOf(const Value& object, const char* name, T fallback = 0) {
+    return static_cast<T>(integerFrom(object, name, fallback, std::numeric_limits<T>::min(),
+                                      std::numeric_limits<T>::max()));
+}
 int integer(const Value& object, const char* name, int fallback = 0);
 unsigned unsignedInteger(const Value& object, const char* name, unsigned fallback = 0);
 bool flag(const Value& object, const char* name, bool fallback = false);
@@ -79,5 +104,22 @@ const Value* array(const Value& object, const char* name);
 // An object member, or nullptr when missing.
 const Value* object(const Value& object, const char* name);
 
+// A string value that is no member (an entry of a list, a member's name; what names it):
+// UTF-8 text, or any bytes when utf8 is false (a page's message, sent as it is).
+std::string textOf(const Value& value, const std::string& what, bool utf8 = true);
+// The strings of an array member (none when it is missing), each as textOf reads it.
+std::vector<std::string> texts(const Value& object, const char* name, bool utf8 = true);
+
 }  // namespace json
+
+template <class Run>
+std::vector<StepAction<Run>> readSteps(const rapidjson::Value& scenario,
+                                       const std::vector<StepKind<Run>>& kinds) {
+    std::vector<StepAction<Run>> actions;
+    if (const rapidjson::Value* steps = json::array(scenario, "steps"))
+        for (const rapidjson::Value& step : steps->GetArray())
+            actions.push_back(readStep(step, "step " + std::to_string(actions.size() + 1), kinds));
+    return actions;
+}
+
 }  // namespace hostsim

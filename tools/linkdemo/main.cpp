@@ -1,20 +1,27 @@
 // A browser-link session without a host program: the real launcher starts the stand-in
 // browser, which replays a script of page messages; a small in-memory catalogue plays
-// the host objects. Prints the dialogue, the log and the catalogue at the end.
+// the host objects. Prints the dialogue, one line a message with its reply, and the
+// catalogue at the end; the log goes to LOG-FILE (else after the dialogue), the whole
+// messages and replies to TRANSCRIPT.
 //
-//   linkdemo SCRIPT [LOG-FILE]
+//   linkdemo SCRIPT [LOG-FILE [TRANSCRIPT]]
+//
+// Exit code 0, 1 when the script cannot be read, a file cannot be written or the browser
+// was not started (each told on stderr), 2 for a wrong command line.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "account.h"
 #include "browserlink/browserlauncher.h"
 #include "browserlink/communicationautomaton.h"
 #include "browserlink/host.h"
 #include "browserlink/settings.h"
+#include "lumiview/readfile.h"
 #include "lumiview/script.h"
 #include "platform/os.h"
 
@@ -75,21 +82,50 @@ private:
     }
 };
 
-std::vector<std::string> readLines(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return lumiview::scriptLines(
-        std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+std::vector<std::string> readLines(const fs::path& path) {
+    std::string text, why;
+    return lumiview::readFile(path, text, why) ? lumiview::scriptLines(text) : std::vector<std::string>();
+}
+
+// The words of a command line: blanks part them, double quotes group them.
+std::vector<std::string> words(const std::string& line) {
+    std::vector<std::string> out;
+    std::string word;
+    bool quoted = false, any = false;
+    for (char c : line) {
+        if (c == '"') {
+            quoted = !quoted;
+            any = true;
+        } else if (c == ' ' && !quoted) {
+            if (any) out.push_back(word);
+            word.clear();
+            any = false;
+        } else {
+            word += c;
+            any = true;
+        }
+    }
+    if (any) out.push_back(word);
+    return out;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: linkdemo SCRIPT [LOG-FILE]\n");
+    if (argc < 2 || argc > 4) {
+        std::fprintf(stderr, "usage: linkdemo SCRIPT [LOG-FILE [TRANSCRIPT]]\n");
         return 2;
     }
+    std::string script, why;
+    if (!lumiview::readFile(argv[1], script, why)) {
+        std::fprintf(stderr, "linkdemo: cannot read the script %s: %s\n", argv[1], why.c_str());
+        return 1;
+    }
     FILE* log = argc > 2 ? std::fopen(argv[2], "w") : stdout;
-    if (!log) return 2;
+    if (!log) {
+        std::fprintf(stderr, "linkdemo: cannot write the log %s\n", argv[2]);
+        return 1;
+    }
 
     // A temporary installation with the stand-in browser beside this program, and a pipe
     // folder of this run's own unless the caller named one.
@@ -102,7 +138,8 @@ int main(int argc, char** argv) {
     if (platform::environmentVariable("VANTREL_PIPE_DIR").empty())
         platform::setEnvironmentVariable("VANTREL_PIPE_DIR", (install / "pipe").string());
     const char* browser = fs::exists(here / "lumiview.exe") ? "lumiview.exe" : "lumiview";
-    fs::copy_file(here / browser, install / browser, fs::copy_options::overwrite_existing);
+    std::error_code copied;
+    fs::copy_file(here / browser, install / browser, fs::copy_options::overwrite_existing, copied);
     platform::setEnvironmentVariable("VANTREL_INSTALL_DIR", install.string());
     platform::setEnvironmentVariable("LUMIVIEW_SCRIPT", fs::absolute(argv[1]).string());
     platform::setEnvironmentVariable("LUMIVIEW_TRANSCRIPT", (install / "transcript.txt").string());
@@ -113,31 +150,47 @@ int main(int argc, char** argv) {
     CommunicationAutomaton automaton(handlers);
     BindCommunicationAutomaton(&automaton);
 
-    std::string line = FormatBrowserCommandLine({"archicad", 21, "rev1.77", "en", "0"});
-    std::printf("Browser command line:\n  %s\n", line.c_str());
-    int result = BrowserLauncher().run(line);
+    const std::string line = FormatBrowserCommandLine({"archicad", 21, "rev1.77", "en", "0"});
+    const int result = BrowserLauncher().run(line);
 
     // The messages as the browser sent them, so that each pairs with its reply.
-    const std::vector<std::string> sent = lumiview::scriptMessages(readLines(argv[1]));
-    std::vector<std::string> replies = readLines((install / "transcript.txt").string());
-    std::printf("\nDialogue (%zu messages, launcher result %d):\n", sent.size(), result);
-    for (size_t i = 0; i < sent.size(); ++i)
-        std::printf("  page  > %s\n  reply < %s\n", sent[i].c_str(),
-                    i < replies.size() ? (replies[i].empty() ? "(empty message)" : replies[i].c_str())
-                                       : "(none)");
-    std::printf("\nHost objects:\n");
+    const std::vector<std::string> sent = lumiview::scriptMessages(lumiview::scriptLines(script));
+    const std::vector<std::string> replies = readLines(install / "transcript.txt");
+    std::printf("  %s:\n", account::libraryPage(words(line)).c_str());
+    std::printf("  Dialogue (%zu messages, launcher result %d):\n", sent.size(), result);
+    for (const std::string& pair : account::dialogueLines(sent, replies, "  ")) std::printf("%s\n", pair.c_str());
+    std::printf("  Host objects (the demo's catalogue):\n");
     for (const auto& [name, kind] : handlers.objects) {
         // Padded by characters, not bytes, so that names outside ASCII line up too.
+        const std::string shown = account::shown(name, 40);
         size_t characters = 0;
-        for (unsigned char c : name) characters += (c & 0xC0) != 0x80;
-        std::printf("  %s%s %s\n", name.c_str(), std::string(characters < 28 ? 28 - characters : 0, ' ').c_str(),
+        for (unsigned char c : shown) characters += (c & 0xC0) != 0x80;
+        std::printf("    %s%s %s\n", shown.c_str(), std::string(characters < 28 ? 28 - characters : 0, ' ').c_str(),
                     kind.c_str());
     }
 
     BindCommunicationAutomaton(nullptr);
     BindBrowserLinkHost({});
-    if (log != stdout) std::fclose(log);
+    int status = result == 0 ? 0 : 1;
+    if (result != 0) std::fprintf(stderr, "linkdemo: the browser was not started (the log tells why)\n");
+    if (log != stdout && std::fclose(log) != 0) {
+        std::fprintf(stderr, "linkdemo: cannot write the log %s\n", argv[2]);
+        status = 1;
+    }
+    if (argc > 2) std::printf("  The log: %s\n", argv[2]);
+    if (argc > 3) {
+        std::ofstream out(argv[3], std::ios::binary | std::ios::trunc);
+        out << "The browser's command line:\n" << line << "\n\n";
+        account::writeTranscript(out, "the dialogue", sent, replies);
+        out.close();
+        if (!out) {
+            std::fprintf(stderr, "linkdemo: cannot write the transcript %s\n", argv[3]);
+            status = 1;
+        } else {
+            std::printf("  The whole command line, page messages and replies: %s\n", argv[3]);
+        }
+    }
     std::error_code ignored;
     fs::remove_all(install, ignored);
-    return result;
+    return status;
 }

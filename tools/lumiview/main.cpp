@@ -4,14 +4,17 @@
 // Script (LUMIVIEW_SCRIPT or --script=): lumiview/script.h tells how its lines are read.
 // Transcript (LUMIVIEW_TRANSCRIPT or --transcript=): one line per reply, its bytes up to
 // the NUL. LUMIVIEW_ARGS_FILE, when set, receives the command line's words, one a line.
+// Exit code 0 when every message was answered, 1 when the script cannot be read, no pipe
+// server answers within 5 s, the server ends the dialogue or the transcript cannot be
+// written (each told on stderr), 2 without --pipe=.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "lumiview/readfile.h"
 #include "lumiview/script.h"
 #include "platform/os.h"
 
@@ -29,18 +32,21 @@ std::string setting(int argc, char** argv, const char* switchName, const char* v
     return value.empty() ? platform::environmentVariable(variable) : value;
 }
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+constexpr int kConnectAttempts = 100, kConnectPauseMs = 50;  // 5 s in all
 
 // Connects, retrying for a few seconds while the server is not yet there or busy.
 platform::Pipe connect(const std::string& name) {
-    for (int attempt = 0; attempt < 100; ++attempt) {
+    for (int attempt = 0; attempt < kConnectAttempts; ++attempt) {
         if (platform::Pipe pipe = platform::openPipeClient(name)) return pipe;
-        platform::sleepMilliseconds(50);
+        platform::sleepMilliseconds(kConnectPauseMs);
     }
     return nullptr;
+}
+
+int noServer(const std::string& name) {
+    std::fprintf(stderr, "lumiview: no pipe server answered on %s within %d ms\n", name.c_str(),
+                 kConnectAttempts * kConnectPauseMs);
+    return 1;
 }
 
 bool readReply(platform::Pipe pipe, std::string& reply) {
@@ -73,8 +79,16 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    const std::vector<std::string> script =
-        scriptPath.empty() ? std::vector<std::string>() : lumiview::scriptLines(readFile(scriptPath));
+    // A script named but unreadable is an error; no script at all sends nothing.
+    std::vector<std::string> script;
+    if (!scriptPath.empty()) {
+        std::string text, why;
+        if (!lumiview::readFile(scriptPath, text, why)) {
+            std::fprintf(stderr, "lumiview: cannot read the script %s: %s\n", scriptPath.c_str(), why.c_str());
+            return 1;
+        }
+        script = lumiview::scriptLines(text);
+    }
     if (lumiview::neverConnects(script)) return 0;
     std::ofstream transcript;
     if (!transcriptPath.empty()) transcript.open(transcriptPath, std::ios::binary);
@@ -94,21 +108,23 @@ int main(int argc, char** argv) {
             continue;
         }
         const std::string& message = read.message;
-        if (!pipe && !(pipe = connect(pipeName))) {
-            std::fprintf(stderr, "lumiview: cannot open pipe %s\n", pipeName.c_str());
-            return 1;
-        }
+        if (!pipe && !(pipe = connect(pipeName))) return noServer(pipeName);
         uint32_t written = 0;
         std::string reply;
         if (!platform::writePipe(pipe, message.data(), static_cast<uint32_t>(message.size()), &written) ||
             !readReply(pipe, reply)) {
-            status = 1;  // the server ended the dialogue
+            std::fprintf(stderr, "lumiview: the pipe server ended the dialogue on %s\n", pipeName.c_str());
+            status = 1;
             break;
         }
         transcript << reply.substr(0, reply.find('\0')) << '\n';
         transcript.flush();
     }
-    if (!pipe) pipe = connect(pipeName);
+    if (!pipe && !(pipe = connect(pipeName))) return noServer(pipeName);
     platform::closePipe(pipe);
+    if (!transcriptPath.empty() && !transcript) {
+        std::fprintf(stderr, "lumiview: cannot write the transcript %s\n", transcriptPath.c_str());
+        return 1;
+    }
     return status;
 }

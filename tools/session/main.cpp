@@ -1,261 +1,71 @@
-// The main job's view of a simulated host run, as a designer would tell it: the dialogue
-// of each library command (page message, reply) and what the host holds afterwards.
+// The main job's account of a simulated host run, as a designer would tell it: each
+// library command with its page messages and replies in one line each, then what the host
+// holds afterwards; the whole messages and replies go to the transcript file.
 //
-//   session SCENARIO STATE
+//   session SCENARIO STATE [TRANSCRIPT]
 //
-// The host is told by the state: "commands" (ArchiCAD) or "events" (Allplan).
+// The host is told by the state: "commands" (ArchiCAD) or "events" (Allplan). Exit code 0,
+// 1 when a file cannot be read or written or is no JSON object, 2 for a wrong command line.
 #include <cstdio>
 #include <fstream>
-#include <iterator>
+#include <iostream>
+#include <sstream>
 #include <string>
-#include <vector>
 
 #include <rapidjson/document.h>
+#include <rapidjson/error/en.h>
 
-#include "lumiview/script.h"
+#include "account.h"
+#include "browserlink/jsonnumbers.h"
+#include "lumiview/readfile.h"
 
 namespace {
 
-using rapidjson::Value;
-
-const Value* member(const Value& object, const char* name) {
-    if (!object.IsObject()) return nullptr;
-    auto it = object.FindMember(name);
-    return it == object.MemberEnd() ? nullptr : &it->value;
-}
-
-const Value& list(const Value& object, const char* name) {
-    static const Value empty(rapidjson::kArrayType);
-    const Value* v = member(object, name);
-    return v != nullptr && v->IsArray() ? *v : empty;
-}
-
-std::string text(const Value& object, const char* name) {
-    const Value* v = member(object, name);
-    return v != nullptr && v->IsString() ? std::string(v->GetString(), v->GetStringLength()) : "";
-}
-
-int integer(const Value& object, const char* name) {
-    const Value* v = member(object, name);
-    return v != nullptr && v->IsInt() ? v->GetInt() : 0;
-}
-
-std::vector<std::string> strings(const Value& array) {
-    std::vector<std::string> out;
-    for (const Value& v : array.GetArray())
-        if (v.IsString()) out.emplace_back(v.GetString(), v.GetStringLength());
-    return out;
-}
-
-bool read(const char* path, rapidjson::Document& document) {
-    std::ifstream in(path, std::ios::binary);
-    const std::string json((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    document.Parse(json.c_str(), json.size());
-    if (!in || document.HasParseError() || !document.IsObject()) {
-        std::fprintf(stderr, "session: %s is no JSON object\n", path);
+// The file as a JSON object, parsed without recursion; false with the reason on stderr.
+bool read(const char* what, const char* path, rapidjson::Document& document) {
+    std::string text, why;
+    if (!lumiview::readFile(path, text, why)) {
+        std::fprintf(stderr, "session: cannot read the %s %s: %s\n", what, path, why.c_str());
+        return false;
+    }
+    document.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
+    if (document.HasParseError()) {
+        std::fprintf(stderr, "session: the %s %s is no JSON at byte %zu: %s\n", what, path, document.GetErrorOffset(),
+                     rapidjson::GetParseError_En(document.GetParseError()));
+        return false;
+    }
+    if (!document.IsObject()) {
+        std::fprintf(stderr, "session: the %s %s is no JSON object\n", what, path);
         return false;
     }
     return true;
 }
 
-// The page's messages and the replies the browser got, one pair a message.
-void printDialogue(const Value& script, const Value& replies) {
-    const std::vector<std::string> sent = lumiview::scriptMessages(strings(script));
-    const std::vector<std::string> got = strings(replies);
-    if (sent.empty()) std::printf("      (the page sent nothing)\n");
-    for (size_t i = 0; i < sent.size(); ++i) {
-        std::printf("      page  > %s\n", sent[i].c_str());
-        std::printf("      reply < %s\n",
-                    i < got.size() ? (got[i].empty() ? "(empty message)" : got[i].c_str()) : "(none: the dialogue ended)");
-    }
-}
-
-void printList(const char* title, const std::vector<std::string>& items) {
-    std::printf("    %s:%s\n", title, items.empty() ? " none" : "");
-    for (const std::string& item : items) std::printf("      %s\n", item.c_str());
-}
-
-// ---- ArchiCAD --------------------------------------------------------------------------
-
-const char* const kAttributeKinds[][2] = {
-    {"pens", "pen"}, {"fills", "fill"}, {"surfaces", "surface"},
-    {"buildingMaterials", "building material"}, {"composites", "composite"},
-};
-
-// The text of a menu's item n as the add-on registered it ("Fire resistance"), or "": the
-// texts are the menu's title, perhaps a submenu's, then the items ("text^...").
-std::string menuItemText(const Value& state, int menu, int item) {
-    for (const Value& m : list(state, "menus").GetArray()) {
-        if (integer(m, "id") != menu) continue;
-        int n = 0;
-        for (const std::string& t : strings(list(m, "texts"))) {
-            const size_t mark = t.find('^');
-            if (mark != std::string::npos && ++n == item) return t.substr(0, mark);
-        }
-    }
-    return "";
-}
-
-void archicad(const Value& scenario, const Value& state) {
-    std::printf("  ArchiCAD %d, add-on %s\n", integer(*member(state, "host"), "version"),
-                text(*member(state, "addOn"), "path").c_str());
-    if (const Value* addOn = member(state, "addOn"); addOn != nullptr && member(*addOn, "error") != nullptr)
-        std::printf("  the add-on did not run: %s\n", text(*addOn, "error").c_str());
-    const Value& commands = list(state, "commands");
-    rapidjson::SizeType next = 0;
-    int number = 0;
-    for (const Value& step : list(scenario, "steps").GetArray()) {
-        ++number;
-        if (member(step, "menu") == nullptr) {
-            if (member(step, "select") != nullptr)
-                std::printf("  %d. the designer selects %u element(s)\n", number, list(step, "select").Size());
-            else if (member(step, "deleteElement") != nullptr)
-                std::printf("  %d. the designer deletes %s\n", number, text(step, "deleteElement").c_str());
-            else if (member(step, "writeFile") != nullptr)
-                std::printf("  %d. the file %s is written\n", number, text(step, "writeFile").c_str());
-            else if (member(step, "fail") != nullptr)
-                std::printf("  %d. from now on %u host call(s) fail\n", number, list(step, "fail").Size());
-            continue;
-        }
-        if (next >= commands.Size()) break;
-        const Value& c = commands[next++];
-        const std::string item = member(step, "handlerOf") != nullptr
-                                     ? std::string("the Developer menu")
-                                     : menuItemText(state, integer(c, "menu"), integer(c, "item"));
-        std::printf("  %d. menu %d, item %d%s: %s, result %d\n", number, integer(c, "menu"), integer(c, "item"),
-                    item.empty() ? "" : (" (" + item + ")").c_str(),
-                    member(c, "handled") != nullptr && c["handled"].GetBool() ? "handled" : "no handler",
-                    integer(c, "result"));
-        if (member(step, "page") != nullptr) {
-            std::printf("     the library page in the browser%s:\n",
-                        list(c, "arguments").Empty() ? " (the browser did not start)" : "");
-            printDialogue(list(step, "page"), list(c, "replies"));
-        }
-    }
-
-    std::printf("  Afterwards the host holds:\n");
-    const Value* attributes = member(state, "attributes");
-    const Value* given = member(scenario, "model");
-    given = given != nullptr ? member(*given, "attributes") : nullptr;
-    std::vector<std::string> made;
-    for (const auto& kind : kAttributeKinds) {
-        // Without pens in the scenario the project starts with 255 of them.
-        rapidjson::SizeType before = given != nullptr && member(*given, kind[0]) != nullptr
-                                         ? list(*given, kind[0]).Size()
-                                         : (std::string(kind[0]) == "pens" ? 255 : 0);
-        if (attributes == nullptr) break;
-        for (const Value& a : list(*attributes, kind[0]).GetArray())
-            if (integer(a, "index") > static_cast<int>(before))
-                made.push_back(std::string(kind[1]) + " " + std::to_string(integer(a, "index")) + " \"" +
-                               text(a, "name") + "\"");
-    }
-    printList("attributes made", made);
-    std::vector<std::string> changed;
-    for (const Value& e : list(state, "elements").GetArray())
-        if (integer(e, "changes") > 0)
-            changed.push_back(text(e, "guid") + " (" + std::to_string(integer(e, "changes")) + " change(s))");
-    printList("elements changed", changed);
-    std::vector<std::string> undo;
-    for (const Value& u : list(state, "undoSteps").GetArray())
-        undo.push_back("\"" + text(u, "name") + "\", result " + std::to_string(integer(u, "result")) + ": " +
-                       std::to_string(list(u, "changed").Size()) + " element(s) changed, IFC data written on " +
-                       std::to_string(list(u, "ifcWritten").Size()));
-    printList("undo steps", undo);
-    std::vector<std::string> alerts;
-    for (const Value& a : list(state, "alerts").GetArray()) {
-        std::string shown;
-        for (const char* part : {"title", "largeText", "smallText"})
-            if (!text(a, part).empty()) shown += (shown.empty() ? "\"" : " \"") + text(a, part) + "\"";
-        const int answer = integer(a, "answer");
-        const std::vector<std::string> buttons = strings(list(a, "buttons"));
-        if (answer >= 1 && static_cast<size_t>(answer) <= buttons.size())
-            shown += ", answered \"" + buttons[static_cast<size_t>(answer) - 1] + "\"";
-        alerts.push_back(shown);
-    }
-    printList("message boxes", alerts);
-    printList("pages opened in the system browser", strings(list(state, "shellOpens")));
-    if (const Value* memory = member(state, "memory"))
-        std::printf("    host memory left allocated: %d handle(s), %d pointer(s)\n", integer(*memory, "liveHandles"),
-                    integer(*memory, "livePointers"));
-}
-
-// ---- Allplan ---------------------------------------------------------------------------
-
-void changedObjects(const Value& objects, std::vector<std::string>& out) {
-    for (const Value& o : objects.GetArray()) {
-        if (integer(o, "writes") > 0 || integer(o, "updates") > 0)
-            out.push_back(text(o, "class") + " " + std::to_string(integer(o, "id")) + " (written " +
-                          std::to_string(integer(o, "writes")) + ", updated " +
-                          std::to_string(integer(o, "updates")) + ")");
-        changedObjects(list(o, "layers"), out);
-        changedObjects(list(o, "owned"), out);
-    }
-}
-
-void allplan(const Value& scenario, const Value& state) {
-    std::printf("  Allplan 2020\n");
-    const Value& events = list(state, "events");
-    rapidjson::SizeType next = 0;
-    int number = 0;
-    for (const Value& step : list(scenario, "steps").GetArray()) {
-        ++number;
-        if (member(step, "event") == nullptr) {
-            if (member(step, "select") != nullptr)
-                std::printf("  %d. the designer selects %u object(s)\n", number, list(step, "select").Size());
-            else if (member(step, "cancel") != nullptr)
-                std::printf("  %d. the designer cancels the input function\n", number);
-            else if (member(step, "filter") != nullptr)
-                std::printf("  %d. a window message passes the plug-in's filter\n", number);
-            else if (member(step, "fail") != nullptr)
-                std::printf("  %d. from now on these host operations fail: %u\n", number, list(step, "fail").Size());
-            continue;
-        }
-        if (next >= events.Size()) break;
-        const Value& e = events[next++];
-        const int id = integer(e, "id");
-        std::string what;
-        if (id >= 34000 && id <= 34099) what = " (the library of group " + std::to_string(id - 34000) + ")";
-        if (id >= 34101 && id <= 34107) what = " (web-tool page " + std::to_string(id - 34100) + ")";
-        std::printf("  %d. menu event %d%s\n", number, id, what.c_str());
-        if (member(step, "browser") != nullptr) {
-            std::printf("     the library page in the browser%s:\n",
-                        member(e, "browserRan") != nullptr && e["browserRan"].GetBool() ? ""
-                                                                                         : " (the browser did not start)");
-            printDialogue(list(step, "browser"), list(e, "replies"));
-        }
-    }
-
-    std::printf("  Afterwards the host holds:\n");
-    std::vector<std::string> favourites;
-    for (const Value& f : list(state, "favorites").GetArray())
-        favourites.push_back(text(f, "name") + " (" + std::to_string(integer(f, "size")) + " bytes)");
-    printList("favourites in the folder", favourites);
-    std::vector<std::string> changed;
-    if (const Value* model = member(state, "model")) changedObjects(list(*model, "objects"), changed);
-    printList("objects changed", changed);
-    if (const Value* db = member(state, "database"))
-        std::printf("    database: %d transaction(s), %d commit(s), %d abort(s)\n", integer(*db, "transactionsStarted"),
-                    integer(*db, "commits"), integer(*db, "aborts"));
-    std::vector<std::string> boxes;
-    for (const Value& b : list(state, "messageBoxes").GetArray()) boxes.push_back("\"" + text(b, "text") + "\"");
-    printList("message boxes", boxes);
-    printList("input functions", strings(list(state, "inputFunctions")));
-    printList("pages opened in the system browser", strings(list(state, "shellOpens")));
-    std::printf("    host objects left alive after the unload: %d\n", integer(state, "liveObjects"));
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: session SCENARIO STATE\n");
+    if (argc < 3 || argc > 4) {
+        std::fprintf(stderr, "usage: session SCENARIO STATE [TRANSCRIPT]\n");
         return 2;
     }
     rapidjson::Document scenario, state;
-    if (!read(argv[1], scenario) || !read(argv[2], state)) return 1;
-    if (member(state, "commands") != nullptr)
-        archicad(scenario, state);
+    if (!read("scenario", argv[1], scenario) || !read("state", argv[2], state)) return 1;
+    std::ostringstream transcript;
+    if (JsonMember(state, "commands") != nullptr)
+        account::archicadSession(std::cout, transcript, scenario, state);
     else
-        allplan(scenario, state);
-    return 0;
+        account::allplanSession(std::cout, transcript, scenario, state);
+    std::cout << "  The whole host state: " << argv[2] << "\n";
+    if (argc == 4) {
+        std::ofstream out(argv[3], std::ios::binary | std::ios::trunc);
+        out << transcript.str();
+        out.close();
+        if (!out) {
+            std::fprintf(stderr, "session: cannot write the transcript %s\n", argv[3]);
+            return 1;
+        }
+        std::cout << "  The whole page messages and replies: " << argv[3] << "\n";
+    }
+    std::cout.flush();
+    return std::cout ? 0 : 1;
 }

@@ -3,10 +3,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <stack>
 #include <string>
 
 #include <rapidjson/document.h>
+
+#include "browserlink/messagememory.h"
 
 enum AutomatonState : uint32_t {
     IDDLE = 0,
@@ -45,12 +48,16 @@ public:
 
 struct DocumentStackFrame {
     AutomatonState state;
+    // What the document's values and texts live in when the document does not own them
+    // (a message parsed in place); the frame keeps it alive.
+    std::shared_ptr<MessageMemory> memory;
     rapidjson::Document document;
 
     // Moves the document in; the source is left a null value.
-    DocumentStackFrame(AutomatonState s, rapidjson::Document&& d);
+    DocumentStackFrame(AutomatonState s, rapidjson::Document&& d,
+                       std::shared_ptr<MessageMemory> memory = nullptr);
     DocumentStackFrame(AutomatonState s);  // empty document
-    DocumentStackFrame(const DocumentStackFrame& other);  // deep copy
+    DocumentStackFrame(const DocumentStackFrame& other);  // deep copy, owning its values
     DocumentStackFrame& operator=(const DocumentStackFrame& other);
     DocumentStackFrame(DocumentStackFrame&&) noexcept = default;
     DocumentStackFrame& operator=(DocumentStackFrame&&) noexcept = default;
@@ -71,11 +78,17 @@ public:
     CommunicationAutomaton(const CommunicationAutomaton&) = delete;
     CommunicationAutomaton& operator=(const CommunicationAutomaton&) = delete;
 
-    // One step on the incoming text (length bytes, no NUL needed). The reply buffer
-    // comes from the bound ReplyMemory and holds the text and its NUL; it is null with
+    // One step on the incoming text (length bytes, no NUL needed; a NUL ends it). The reply
+    // buffer comes from the bound ReplyMemory and holds the text and its NUL; it is null with
     // length 0 when the text is no JSON object. False when the text is no JSON object,
     // the stack is empty or the step ended in FAIL.
     bool processMessage(const char* text, size_t length, char** reply, uint32_t* replyLength);
+    // The same on the terminated text held in memory, which is parsed in place: no copy of
+    // it is made, and the document's values come from the memory's pool. The frame that
+    // holds the document shares the memory; the caller takes new memory for its next
+    // message while that frame lives (memory.use_count() > 1).
+    bool processMessage(const std::shared_ptr<MessageMemory>& memory, char** reply,
+                        uint32_t* replyLength);
 
     size_t depth() const { return stack_.size(); }
     AutomatonState topState() const;
@@ -84,11 +97,11 @@ public:
 private:
     friend AutomatonState onAskName(CommunicationAutomaton&, rapidjson::Document&, std::string&,
                                     AutomatonState);
-    bool runStep(rapidjson::Document&& incoming, std::string& reply);
+    bool runStep(rapidjson::Document&& incoming, const std::shared_ptr<MessageMemory>& memory,
+                 std::string& reply);
 
     HostHandlers& handlers_;
     std::stack<DocumentStackFrame> stack_;
-    std::string parseText_;  // the terminated copy of the text being parsed
 };
 
 // ASCII comparison of a JSON string (its whole length) with a word, without regard to case.

@@ -10,6 +10,7 @@
 #include "platform/os.h"
 
 class CommunicationAutomaton;
+class MessageMemory;
 
 constexpr const char* kBrowserPipeName = "BrowserPipeName";
 
@@ -51,9 +52,9 @@ private:
     std::unique_ptr<PipeServerImpl> impl_;
 };
 
-// A whole message read from the pipe into a process-heap buffer, owned by the caller
-// (platform::heapRelease). False (nothing owned) when the read failed.
-bool readMessage(PipeServerImpl& server, char** buffer, uint32_t* length);
+// A whole message read from the pipe into the memory's text (process heap), which it ends
+// with a NUL after the message's bytes. False when the read failed.
+bool readMessage(PipeServerImpl& server, MessageMemory& memory);
 // Writes all bytes (one 0-byte write for an empty message).
 bool sendMessage(PipeServerImpl& server, const char* buffer, uint32_t length);
 // Serves a connected browser until a read or a write fails; 0, or -1 without a pipe.

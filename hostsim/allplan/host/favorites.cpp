@@ -69,7 +69,7 @@ void string(JsonWriter& out, const std::string& s) { out.Text(s); }
 // The bytes of a template replacement: {"text", "encoding", "bom"} or {"hex"}, or a text.
 bool replacementBytes(const Value& v, std::string& bytes, std::string& error) {
     if (v.IsString()) {
-        bytes = utf16Bytes(v.GetString(), true, true);
+        bytes = utf16Bytes(hostsim::json::textOf(v, "a template's text"), true, true);
         return true;
     }
     if (!v.IsObject()) {
@@ -90,7 +90,7 @@ bool replacementBytes(const Value& v, std::string& bytes, std::string& error) {
     }
     const std::string encoding = hostsim::json::text(v, "encoding", "utf-16le");
     const bool bom = hostsim::json::flag(v, "bom", true);
-    const std::string text = v["text"].GetString();
+    const std::string text = hostsim::json::text(v, "text");
     if (encoding == "utf-16le" || encoding == "utf-16be") {
         bytes = utf16Bytes(text, encoding == "utf-16le", bom);
     } else if (encoding == "utf-8") {
@@ -137,7 +137,7 @@ bool installTemplates(const Value& scenario, const fs::path& templateFolder, con
         return false;
     }
     for (const auto& m : templates.GetObject()) {
-        const std::string name = m.name.GetString();
+        const std::string name = hostsim::json::textOf(m.name, "a template name");
         if (name.empty() || name.find_first_of("/\\") != std::string::npos || name == "." || name == "..") {
             error = "a template name is a file name";
             return false;
@@ -173,7 +173,7 @@ bool seedFavorites(const Value& scenario, const fs::path& folder, std::string& e
             return false;
         }
         hostsim::knownMembers(f, "a seeded favourite", {"name", "folder", "hex", "text"});
-        const std::string name = f["name"].GetString();
+        const std::string name = hostsim::json::text(f, "name");
         if (name.empty() || name.find_first_of("/\\") != std::string::npos || name == "." || name == "..") {
             error = "a seeded favourite's name is a file name";
             return false;

@@ -28,6 +28,7 @@ int main(int argc, char** argv) {
         options.browserPath = !request.browserPath.empty()
                                   ? request.browserPath
                                   : (request.programFolder / ALLPLAN_BROWSER_FILE).string();
+        options.browserNamed = !request.browserPath.empty();
         options.keep = request.keep;
         std::string error;
         if (!allplanhost::runScenario(scenario, options, output, error, &notes))

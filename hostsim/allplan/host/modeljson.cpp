@@ -46,7 +46,8 @@ CNOI_SmartPtr<CNOI_FreeAttribute> readAttribute(const Value& a) {
     if (kind == "double" && value && value->IsNumber())
         return CNOI_FreeDoubleAttribute::CreateObj(number, value->GetDouble());
     if (kind == "string" && value && value->IsString())
-        return CNOI_FreeStringAttribute::CreateObj(number, fromUtf8(value->GetString()));
+        return CNOI_FreeStringAttribute::CreateObj(
+            number, fromUtf8(hostsim::json::textOf(*value, "free attribute " + std::to_string(number))));
     throw ModelError{"free attribute " + std::to_string(number) +
                      ": \"kind\" int, enum, double or string with a matching \"value\""};
 }
@@ -60,7 +61,7 @@ CNOI_SmartPtr<CNOI_FreeAttributesStyle> readFreeAttributes(const Value& sets) {
                               {"layerNumber", "macroType", "programType", "attrCategory", "attributes"});
         auto set = CNOI_FreeAttributeSet::CreateObj();
         set->LayerNumber(intMember(s, "layerNumber", 0));
-        set->MacroType(static_cast<unsigned>(intMember(s, "macroType", 0)));
+        set->MacroType(hostsim::json::unsignedInteger(s, "macroType", 0));
         set->ProgramType(intMember(s, "programType", 0));
         set->AttrCategory(intMember(s, "attrCategory", 0));
         CNOI_FreeAttributeList attributes;
@@ -103,8 +104,8 @@ void readMaterialStyles(const Value& v, CNOI_ArchMaterialObject& o) {
     if (const Value* a = objectMember(v, "areaPaint")) {
         hostsim::knownMembers(*a, "\"areaPaint\"", {"id", "backgroundColorId", "flag"});
         auto s = o.GetAreaPaintStyle();
-        s->Id(static_cast<unsigned>(intMember(*a, "id", 0)));
-        s->BackgroundColorId(static_cast<unsigned>(intMember(*a, "backgroundColorId", 0)));
+        s->Id(hostsim::json::unsignedInteger(*a, "id", 0));
+        s->BackgroundColorId(hostsim::json::unsignedInteger(*a, "backgroundColorId", 0));
         s->AreaPaintStyleFlag(CNOI_EnumAreaPaintStyleFlag(intMember(*a, "flag", 0)));
     }
     if (const Value* a = member(v, "architecture")) {
@@ -121,7 +122,11 @@ void readMaterialStyles(const Value& v, CNOI_ArchMaterialObject& o) {
     }
 }
 
-CNOI_SmartPtr<CNOI_DBObject> readObject(const Value& v);
+// How deep objects may own objects (a room its surfaces, a wall its layers): the host walks
+// the model by recursion, so a scenario's depth is bounded rather than left to the stack.
+constexpr int kMaxObjectDepth = 32;
+
+CNOI_SmartPtr<CNOI_DBObject> readObject(const Value& v, int depth);
 
 // Every object class a scenario may hold: how it is made and the members beyond those of
 // every object.
@@ -162,7 +167,9 @@ CNOI_SmartPtr<CNOI_DBObject> makeObject(const Value& v) {
     throw ModelError{"unknown object class \"" + cls + "\""};
 }
 
-CNOI_SmartPtr<CNOI_DBObject> readObject(const Value& v) {
+CNOI_SmartPtr<CNOI_DBObject> readObject(const Value& v, int depth) {
+    if (depth > kMaxObjectDepth)
+        throw ModelError{"model objects own objects at most " + std::to_string(kMaxObjectDepth) + " deep"};
     if (!v.IsObject() || !v.HasMember("class") || !v["class"].IsString())
         throw ModelError{"a model object needs a \"class\" string"};
     CNOI_SmartPtr<CNOI_DBObject> o = makeObject(v);
@@ -209,7 +216,7 @@ CNOI_SmartPtr<CNOI_DBObject> readObject(const Value& v) {
         if (const Value* l = arrayMember(v, "layers")) {
             CNOI_ArchWallLayerList layers;
             for (const Value& entry : l->GetArray()) {
-                auto layer = CNOI_DynamicCast<CNOI_ArchWallLayer>(readObject(entry));
+                auto layer = CNOI_DynamicCast<CNOI_ArchWallLayer>(readObject(entry, depth + 1));
                 if (!layer) throw ModelError{"a wall's \"layers\" hold CNOI_ArchWallLayer objects"};
                 layers.push_back(layer);
             }
@@ -217,7 +224,7 @@ CNOI_SmartPtr<CNOI_DBObject> readObject(const Value& v) {
         }
     }
     if (const Value* owned = arrayMember(v, "owned"))
-        for (const Value& entry : owned->GetArray()) o->AddOwnedObject(readObject(entry));
+        for (const Value& entry : owned->GetArray()) o->AddOwnedObject(readObject(entry, depth + 1));
     return o;
 }
 
@@ -401,7 +408,7 @@ bool readModel(const Value& model, std::string& error) {
         s.documentFileName = wideMember(model, "document", s.documentFileName);
         if (const Value* objects = member(model, "objects")) {
             if (!objects->IsArray()) throw ModelError{"\"objects\" is an array"};
-            for (const Value& v : objects->GetArray()) s.objects.push_back(readObject(v));
+            for (const Value& v : objects->GetArray()) s.objects.push_back(readObject(v, 1));
         }
         return true;
     } catch (const ModelError& e) {
@@ -467,6 +474,7 @@ void writeRecords(JsonWriter& out) {
     key(out, "objectsWritten"); out.Int(s.objectsWritten);
     out.EndObject();
     key(out, "liveObjects"); out.Int64(LiveObjectCount());
+    key(out, "modelObjects"); out.Int64(ModelObjectCount());
     key(out, "lifecycle");
     out.StartArray();
     for (const auto& l : s.lifecycle) out.String(l.c_str());

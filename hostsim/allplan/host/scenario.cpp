@@ -114,20 +114,16 @@ struct StepRun {
     int number = 0;  // of the step being run, from 0
 };
 
-void runEventStep(StepRun& r, const Value& step) {
+using RunAction = hostsim::StepAction<StepRun>;
+
+void runEventStep(StepRun& r, int id, const std::vector<std::string>* browser) {
     Run& run = r.run;
     const RunEnvironment& env = r.env;
     EventRecord record;
-    record.id = json::integer(step, "event");
-    std::vector<std::string> lines;
+    record.id = id;
     std::string script;
-    if (const Value* browser = json::array(step, "browser")) {
-        for (const Value& line : browser->GetArray()) {
-            if (!line.IsString()) hostsim::scenarioFail("a browser script line is a string");
-            lines.emplace_back(line.GetString(), line.GetStringLength());
-            script.append(lines.back()).push_back('\n');
-        }
-    }
+    if (browser != nullptr)
+        for (const std::string& line : *browser) script.append(line).push_back('\n');
     writeFile(env.script, script);
     std::error_code ignored;
     fs::remove(env.transcript, ignored);
@@ -138,9 +134,9 @@ void runEventStep(StepRun& r, const Value& step) {
     record.replies = readLines(env.transcript);
     record.arguments = readLines(env.arguments);
     // A script that the browser did not get to answer is told on stderr.
-    if (step.HasMember("browser")) {
+    if (browser != nullptr) {
         const std::string problem =
-            hostsim::browserProblem(lines, fs::exists(env.arguments), record.replies.size());
+            hostsim::browserProblem(*browser, fs::exists(env.arguments), record.replies.size());
         if (!problem.empty())
             r.notes.problems.push_back("step " + std::to_string(r.number) + " (event " +
                                        std::to_string(record.id) + "): " + problem +
@@ -149,33 +145,48 @@ void runEventStep(StepRun& r, const Value& step) {
     run.events.push_back(std::move(record));
 }
 
-void runSelectStep(StepRun& r, const Value& step) {
+RunAction readEventStep(const Value& step) {
+    const int id = json::integer(step, "event");
+    if (json::member(step, "browser") == nullptr)
+        return [id](StepRun& r) { runEventStep(r, id, nullptr); };
+    // The page's messages are sent as they are, whatever their bytes.
+    const std::vector<std::string> browser = json::texts(step, "browser", false);
+    return [id, browser](StepRun& r) { runEventStep(r, id, &browser); };
+}
+
+RunAction readSelectStep(const Value& step) {
     std::set<uint32_t> ids;
     for (const Value& id : json::array(step, "select")->GetArray()) {
         if (!id.IsUint()) hostsim::scenarioFail("\"select\" holds element ids (integers of 0 or more)");
         ids.insert(id.GetUint());
     }
-    markSelection(State().objects, ids);
-    guarded(r.run, [&] { r.run.plugin.deliver(IFW_MSG_SELECTION_DONE, 0); });
+    return [ids](StepRun& r) {
+        markSelection(State().objects, ids);
+        guarded(r.run, [&] { r.run.plugin.deliver(IFW_MSG_SELECTION_DONE, 0); });
+    };
 }
 
-void runCancelStep(StepRun& r, const Value& step) {
+RunAction readCancelStep(const Value& step) {
     json::flag(step, "cancel");
-    guarded(r.run, [&] { r.run.plugin.deliver(IFW_MSG_CANCEL_FUNCTION, 0); });
+    return [](StepRun& r) { guarded(r.run, [&] { r.run.plugin.deliver(IFW_MSG_CANCEL_FUNCTION, 0); }); };
 }
 
-void runFilterStep(StepRun& r, const Value& step) {
+RunAction readFilterStep(const Value& step) {
     const Value* f = json::object(step, "filter");
     hostsim::knownMembers(*f, "\"filter\"", {"result", "throw"});
-    HostState& s = State();
-    s.preTranslateResult = json::integer(*f, "result", FALSE);
-    if (json::flag(*f, "throw")) s.failingOperations.insert("preTranslateMessage");
-    MSG message;
-    message.message = kPlainWindowMessage;
-    BOOL result = FALSE;
-    guarded(r.run, [&] { result = r.run.plugin.filter(&message); });
-    r.run.filterResults.push_back(result);
-    s.failingOperations.erase("preTranslateMessage");
+    const BOOL given = json::integer(*f, "result", FALSE);
+    const bool raise = json::flag(*f, "throw");
+    return [given, raise](StepRun& r) {
+        HostState& s = State();
+        s.preTranslateResult = given;
+        if (raise) s.failingOperations.insert("preTranslateMessage");
+        MSG message;
+        message.message = kPlainWindowMessage;
+        BOOL result = FALSE;
+        guarded(r.run, [&] { result = r.run.plugin.filter(&message); });
+        r.run.filterResults.push_back(result);
+        s.failingOperations.erase("preTranslateMessage");
+    };
 }
 
 // The host operations that a "fail" step can make fail.
@@ -186,26 +197,26 @@ const char* const kFailingOperations[] = {
     "createFreeIntAttribute",    "createFreeDoubleAttribute", "createFreeStringAttribute",
     "createFreeEnumAttribute",   "newObjectArchitectureStyle", "newObjectFreeAttributesStyle"};
 
-void runFailStep(StepRun&, const Value& step) {
-    HostState& s = State();
-    s.failingOperations.clear();
+RunAction readFailStep(const Value& step) {
+    std::set<std::string> operations;
     for (const Value& name : json::array(step, "fail")->GetArray()) {
         if (!name.IsString()) hostsim::scenarioFail("\"fail\" holds names of host operations");
-        const std::string operation = name.GetString();
+        const std::string operation = json::textOf(name, "an entry of \"fail\"");
         bool known = false;
         for (const char* k : kFailingOperations) known = known || operation == k;
         if (!known) hostsim::scenarioFail("\"" + operation + "\" is no host operation that can fail");
-        s.failingOperations.insert(operation);
+        operations.insert(operation);
     }
+    return [operations](StepRun&) { State().failingOperations = operations; };
 }
 
-// Every kind of step: its naming member, the members it may hold, what the host does.
+// Every kind of step: its naming member, the members it may hold, how it is read.
 const std::vector<hostsim::StepKind<StepRun>> kSteps = {
-    {"event", {"event", "browser"}, runEventStep},
-    {"select", {"select"}, runSelectStep},
-    {"cancel", {"cancel"}, runCancelStep},
-    {"filter", {"filter"}, runFilterStep},
-    {"fail", {"fail"}, runFailStep},
+    {"event", {"event", "browser"}, readEventStep},
+    {"select", {"select"}, readSelectStep},
+    {"cancel", {"cancel"}, readCancelStep},
+    {"filter", {"filter"}, readFilterStep},
+    {"fail", {"fail"}, readFailStep},
 };
 
 void writeStrings(JsonWriter& out, const char* name, const std::vector<std::string>& values) {
@@ -227,12 +238,36 @@ void writeLogLines(JsonWriter& out, const fs::path& file) {
     out.EndArray();
 }
 
-void writeState(std::ostream& stream, const Run& run, const RunEnvironment& env, const fs::path& favorites) {
+// The model as the state writes it, into a file of the run's work folder: held whole in
+// memory it would weigh as much as the state's own model.
+void writeModelFile(const fs::path& file) {
+    std::ofstream stream(file, std::ios::binary | std::ios::trunc);
+    {
+        hostsim::JsonOutput output(stream);
+        JsonWriter out(output);
+        writeModel(out);
+    }
+    if (!stream.flush()) hostsim::scenarioFail("cannot write " + file.string());
+}
+
+// A value written before into a file, as it is.
+void writeRawFile(JsonWriter& out, const fs::path& file, rapidjson::Type type) {
+    std::ifstream in(file, std::ios::binary);
+    char block[65536];
+    out.StartRaw(type);
+    while (in.read(block, sizeof block) || in.gcount() > 0) out.RawPiece(block, static_cast<size_t>(in.gcount()));
+    out.EndRaw();
+}
+
+void writeState(std::ostream& stream, const Run& run, const RunEnvironment& env, const fs::path& favorites,
+                const fs::path& initialModel) {
     hostsim::JsonOutput output(stream);
     JsonWriter out(output);
     out.StartObject();
     out.Key("model");
     writeModel(out);
+    out.Key("initialModel");
+    writeRawFile(out, initialModel, rapidjson::kObjectType);
     writeFavorites(out, favorites);
     writeRecords(out);
     writeStrings(out, "shellOpens", env.shellOpens.lines());
@@ -271,18 +306,22 @@ std::string configurationText(const Value& scenario) {
 void runChecked(const std::string& scenarioJson, const ScenarioOptions& options,
                 const hostsim::StateOutput& output, hostsim::RunNotes& notes) {
     rapidjson::Document scenario;
-    scenario.Parse(scenarioJson.c_str(), scenarioJson.size());
-    if (scenario.HasParseError() || !scenario.IsObject())
-        hostsim::scenarioFail("the scenario is no JSON object");
+    hostsim::parseObject(scenarioJson, scenario, "the scenario");
     hostsim::knownMembers(scenario, "the scenario",
                           {"language", "configuration", "browserInstalled", "templates", "favorites", "model",
                            "steps"});
+    // Every step is read and checked before any runs, whether the plug-in loads or not.
+    const std::vector<RunAction> steps = hostsim::readSteps(scenario, kSteps);
+    const bool browserInstalled = json::flag(scenario, "browserInstalled", true);
+    if (options.browserNamed && !browserInstalled)
+        throw hostsim::CommandLineError("--browser " + options.browserPath +
+                                        ": the scenario installs no browser (\"browserInstalled\": false)");
     ResetState();
     hostsim::WorkFolder work("allplan-host-", options.keep);
     if (options.keep) notes.keptFolder = work.path().string();
     RunEnvironment env(work.path());
     std::error_code ec;
-    if (json::flag(scenario, "browserInstalled", true)) {
+    if (browserInstalled) {
         // Under the name the plug-in starts, whatever the given program is called.
         fs::copy_file(options.browserPath, env.install / BrowserProgramName(), fs::copy_options::overwrite_existing, ec);
         if (ec) hostsim::scenarioFail("cannot copy the browser " + options.browserPath + ": " + ec.message());
@@ -313,18 +352,18 @@ void runChecked(const std::string& scenarioJson, const ScenarioOptions& options,
     State().favoriteProjectPath = favoritePath;
     if (!seedFavorites(scenario, favorites, error)) hostsim::scenarioFail(error);
     if (!readModel(model, error)) hostsim::scenarioFail(error);
+    const fs::path initialModel = work.path() / "initial-model.json";
+    writeModelFile(initialModel);
 
     Run run;
     if (!run.plugin.load(options.pluginPath)) hostsim::scenarioFail(run.plugin.error());
-    if (const Value* steps = json::array(scenario, "steps")) {
-        StepRun stepRun{run, env, notes};
-        for (const Value& step : steps->GetArray()) {
-            ++stepRun.number;
-            hostsim::performStep(stepRun, step, "step " + std::to_string(stepRun.number), kSteps);
-        }
+    StepRun stepRun{run, env, notes};
+    for (const RunAction& step : steps) {
+        ++stepRun.number;
+        step(stepRun);
     }
     run.plugin.unload();
-    writeState(output(), run, env, favorites);
+    writeState(output(), run, env, favorites, initialModel);
 }
 
 }  // namespace
@@ -335,6 +374,8 @@ bool runScenario(const std::string& scenarioJson, const ScenarioOptions& options
     try {
         runChecked(scenarioJson, options, output, notes != nullptr ? *notes : ownNotes);
         return true;
+    } catch (const hostsim::CommandLineError&) {
+        throw;
     } catch (const std::exception& e) {
         error = e.what();
         return false;

@@ -15,12 +15,16 @@ struct ScenarioOptions {
     // the plug-in).
     std::string templateFolder;
     bool keep = false;  // leave the run's work folder in place
+    // The browser was named on the command line: a scenario that installs none refuses it
+    // (hostsim::CommandLineError) rather than leave it unused.
+    bool browserNamed = false;
 };
 
 // Runs the scenario and writes the whole host state (JSON, with its closing line end) to
 // the output as it is made. False with error set when the scenario is not understood or
-// the plug-in does not load. Notes, when given, receive the browser runs that went wrong
-// and the kept work folder.
+// the plug-in does not load; throws hostsim::CommandLineError for an option that the
+// scenario cannot take. Notes, when given, receive the browser runs that went wrong and
+// the kept work folder.
 bool runScenario(const std::string& scenarioJson, const ScenarioOptions& options,
                  const hostsim::StateOutput& output, std::string& error, hostsim::RunNotes* notes = nullptr);
 // The same with the state as a text.

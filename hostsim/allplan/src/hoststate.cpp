@@ -1,5 +1,8 @@
 #include "allplan/hoststate.h"
 
+#include <unordered_set>
+#include <vector>
+
 #include "allplan/noi_base.h"
 
 namespace allplanhost {
@@ -16,6 +19,51 @@ void ResetState() {
     s = HostState();
     s.interactorInput = input;
     s.onLifecycle = hook;
+}
+
+long ModelObjectCount() {
+    std::unordered_set<const CNOI_Object*> held;
+    std::vector<const CNOI_Object*> todo;
+    auto hold = [&](const auto& object) {
+        if (object && held.insert(object.get()).second) todo.push_back(object.get());
+    };
+    for (const auto& o : State().objects) hold(o);
+    // Without recursion: what each object holds is put on the list in turn.
+    while (!todo.empty()) {
+        const CNOI_Object* o = todo.back();
+        todo.pop_back();
+        if (auto* db = dynamic_cast<const CNOI_DBObject*>(o)) {
+            hold(db->GetGeometry());
+            hold(db->GetCommonStyle());
+            hold(db->GetFreeAttributesStyle());
+            for (const auto& owned : db->GetOwnedObjects()) hold(owned);
+        }
+        if (auto* m = dynamic_cast<const CNOI_ArchMaterialObject*>(o)) {
+            hold(m->GetAreaPaintStyle());
+            hold(m->GetArchitectureStyle());
+        }
+        if (auto* layer = dynamic_cast<const CNOI_ArchWallLayer*>(o)) {
+            hold(layer->LayerStyle());
+            hold(layer->GetHeightDefinitionStyle());
+            hold(layer->ConnectorStyle());
+        }
+        if (auto* wall = dynamic_cast<const CNOI_ArchWall*>(o))
+            for (const auto& layer : wall->GetWallLayers()) hold(layer);
+        if (auto* slab = dynamic_cast<const CNOI_ArchRoofSlab*>(o)) hold(slab->Style());
+        if (auto* height = dynamic_cast<const CNOI_HeightDefinitionStyle*>(o)) {
+            hold(height->TopLevel());
+            hold(height->BottomLevel());
+        }
+        if (auto* level = dynamic_cast<const CNOI_HeightDefinitionLevelStyle*>(o)) {
+            hold(level->RelationToPlane());
+            hold(level->PlaneCuttingRule());
+        }
+        if (auto* style = dynamic_cast<const CNOI_FreeAttributesStyle*>(o))
+            for (const auto& set : style->GetAttributeSets()) hold(set);
+        if (auto* set = dynamic_cast<const CNOI_FreeAttributeSet*>(o))
+            for (const auto& attribute : set->GetAllAttributes()) hold(attribute);
+    }
+    return static_cast<long>(held.size());
 }
 
 bool IsFailing(const char* operation) { return State().failingOperations.count(operation) != 0; }

@@ -217,3 +217,35 @@ TEST(HostTransaction, SavedStatesAreReleased) {
     EXPECT_EQ(allplanhost::LiveObjectCount(), baseline);
     allplanhost::ResetState();
 }
+
+// The model's objects are counted once each, with everything they hold; an object that
+// nothing in the model holds (what a leaking plug-in leaves) is not among them.
+TEST(HostState, TheModelsObjectsAreToldApartFromObjectsLeftAllocated) {
+    allplanhost::ResetState();
+    const long baseline = allplanhost::LiveObjectCount();
+    EXPECT_EQ(allplanhost::ModelObjectCount(), 0);
+    {
+        auto wall = CNOI_ArchWall::CreateObj();
+        CNOI_SmartPtr<CNOI_ArchWallLayer> layer = new CNOI_ArchWallLayer;
+        auto height = layer->GetHeightDefinitionStyle();
+        height->TopLevel(CNOI_HeightDefinitionLevelStyle::CreateObj());
+        height->TopLevel()->PlaneCuttingRule(CNOI_PlaneCuttingRuleStyle::CreateObj());
+        wall->SetWallLayers({layer, layer});  // held twice, counted once
+        auto room = CNOI_ArchRoom::CreateObj();
+        auto ceiling = CNOI_ArchCeilingSurface::CreateObj();
+        auto set = CNOI_FreeAttributeSet::CreateObj();
+        set->SetAttributes({CNOI_FreeStringAttribute::CreateObj(508, L"Sádrokarton")});
+        ceiling->GetFreeAttributesStyle()->SetAttributeSets({set});
+        room->AddOwnedObject(ceiling);
+        allplanhost::State().objects = {wall, room, CNOI_ArchRoofSlab::CreateObj()};
+    }
+    EXPECT_EQ(allplanhost::ModelObjectCount(), allplanhost::LiveObjectCount() - baseline);
+    {
+        CNOI_SmartPtr<CNOI_CommonStyle> leftOver = CNOI_CommonStyle::CreateObj();
+        leftOver->AddRef();  // as a plug-in that never releases it
+        EXPECT_EQ(allplanhost::LiveObjectCount() - baseline - allplanhost::ModelObjectCount(), 1);
+        leftOver->Release();
+    }
+    allplanhost::ResetState();
+    EXPECT_EQ(allplanhost::LiveObjectCount(), baseline);
+}

@@ -388,7 +388,7 @@ std::vector<HostLibParam> paramsOf(const API_AddParType* const* handle) {
 
 bool readLibPartText(const std::string& text, std::vector<HostLibParam>& params) {
     rapidjson::Document doc;
-    doc.Parse(text.c_str(), text.size());
+    doc.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
     if (doc.HasParseError() || !doc.IsObject()) return false;
     params.clear();
     auto list = doc.FindMember("parameters");

@@ -15,6 +15,7 @@ int main(int argc, char** argv) {
         achost::RunOptions options;
         options.addOnPath = request.libraryPath;
         options.browserPath = request.browserPath;
+        options.browserNamed = !request.browserPath.empty();
         options.binaryFolder = request.programFolder.string();
         options.keepTemporaryFiles = request.keep;
         const auto version = request.programOptions.find("--host-version");

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include <rapidjson/document.h>
@@ -12,9 +13,9 @@
 
 #include "charset/charset.h"
 #include "browserlink/settings.h"
-#include "lumiview/script.h"
 #include "platform/os.h"
 #include "hostmodel.h"
+#include "lumiview/script.h"
 
 #include "scenario_json.h"
 #include "scenario_parts.h"
@@ -42,11 +43,7 @@ void prepareInstall(const Value& install, const HostModel& model, const RunOptio
     const fs::path folder = temp / "install";
     fs::create_directories(folder / "ac-conf");
     std::string configuration;
-    if (const Value* lines = array(install, "configuration"))
-        for (const Value& line : lines->GetArray()) {
-            if (!line.IsString()) fail("configuration lines must be strings");
-            configuration += std::string(line.GetString(), line.GetStringLength()) + "\n";
-        }
+    for (const std::string& line : hostsim::json::texts(install, "configuration")) configuration += line + "\n";
     writeFile(folder / "ac-conf" / ("configuration-" + std::to_string(model.hostVersion) + ".dat"),
               configuration);
     if (flag(install, "browser", true)) {
@@ -58,6 +55,22 @@ void prepareInstall(const Value& install, const HostModel& model, const RunOptio
                         fs::perm_options::add);
     }
     environment.set("VANTREL_INSTALL_DIR", folder.string() + static_cast<char>(fs::path::preferred_separator));
+}
+
+// The scenario's "environment": variable names (without "=") and their texts.
+std::vector<std::pair<std::string, std::string>> environmentOf(const Value& root) {
+    std::vector<std::pair<std::string, std::string>> variables;
+    const Value* environment = hostsim::json::object(root, "environment");
+    if (environment == nullptr) return variables;
+    for (const auto& entry : environment->GetObject()) {
+        const std::string name = hostsim::json::textOf(entry.name, "a variable name of \"environment\"");
+        if (name.empty() || name.find_first_of("=", 0) != std::string::npos || name.find('\0') != std::string::npos)
+            fail("\"environment\" names the variable \"" + name + "\", which cannot be one");
+        const std::string value = hostsim::json::textOf(entry.value, "\"environment\" \"" + name + "\"");
+        if (value.find('\0') != std::string::npos) fail("\"environment\" \"" + name + "\" holds a NUL character");
+        variables.emplace_back(name, value);
+    }
+    return variables;
 }
 
 struct LoadedAddOn {
@@ -110,34 +123,43 @@ bool loadAddOn(const HostModel& model, const RunOptions& options, LoadedAddOn& a
 }
 
 // The steps that change the model; a page's host lines may hold them too.
-void selectStep(HostModel& model, const Value& step) {
-    model.selection.clear();
-    for (const Value& guid : array(step, "select")->GetArray()) model.selection.push_back(guidOf(guid));
+using ModelAction = hostsim::StepAction<HostModel>;
+
+ModelAction readSelectStep(const Value& step) {
+    std::vector<API_Guid> guids;
+    for (const Value& guid : array(step, "select")->GetArray()) guids.push_back(guidOf(guid));
+    return [guids](HostModel& model) { model.selection = guids; };
 }
 
-void deleteElementStep(HostModel& model, const Value& step) {
-    HostElement* e = model.element(guidOf(text(step, "deleteElement")));
-    if (e == nullptr) fail("no element to delete");
-    e->deleted = true;
+ModelAction readDeleteElementStep(const Value& step) {
+    const API_Guid guid = guidOf(text(step, "deleteElement"));
+    return [guid](HostModel& model) {
+        HostElement* e = model.element(guid);
+        if (e == nullptr) fail("no element " + APIGuidToString(guid) + " to delete");
+        e->deleted = true;
+    };
 }
 
-void failStep(HostModel& model, const Value& step) { setFailingCalls(model, *array(step, "fail")); }
+ModelAction readFailStep(const Value& step) {
+    auto switches = std::make_shared<FailureSwitches>(readFailingCalls(*member(step, "fail")));
+    return [switches](HostModel& model) {
+        model.failingCalls = switches->calls;
+        model.failingElementCalls = switches->elementCalls;
+    };
+}
 
-// Every kind of model step: its naming member, the members it may hold, what the host does.
+// Every kind of model step: its naming member, the members it may hold, how it is read.
 const std::vector<hostsim::StepKind<HostModel>> kModelSteps = {
-    {"select", {"select"}, selectStep},
-    {"deleteElement", {"deleteElement"}, deleteElementStep},
-    {"fail", {"fail"}, failStep},
+    {"select", {"select"}, readSelectStep},
+    {"deleteElement", {"deleteElement"}, readDeleteElementStep},
+    {"fail", {"fail"}, readFailStep},
 };
 
-// Runs a model step (where names it in errors); false when the value is none.
-bool runModelStep(HostModel& model, const Value& step, const std::string& where) {
-    for (const auto& kind : kModelSteps)
-        if (step.IsObject() && step.HasMember(kind.key)) {
-            hostsim::performStep(model, step, where, kModelSteps);
-            return true;
-        }
-    return false;
+// A page's host line ("@host STEP"): one line of JSON holding a model step.
+ModelAction readHostLine(const std::string& line) {
+    rapidjson::Document step;
+    hostsim::parseObject(line, step, "the host line \"" + line + "\"");
+    return hostsim::readStep(step, "the host line \"" + line + "\"", kModelSteps);
 }
 
 // The host lines that the stand-in browser writes while it runs ("@host STEP"): each a
@@ -187,11 +209,8 @@ private:
         for (std::string line; std::getline(lines, line) && error_.empty();) {
             ++linesTaken_;
             if (!line.empty() && line.back() == '\r') line.pop_back();
-            rapidjson::Document step;
-            step.Parse(line.c_str(), line.size());
             try {
-                if (step.HasParseError() || !runModelStep(model_, step, "the host line \"" + line + "\""))
-                    error_ = "\"" + line + "\" is no select, deleteElement or fail step";
+                readHostLine(line)(model_);
             } catch (const ScenarioError& e) {
                 error_ = e.what();
             }
@@ -215,33 +234,32 @@ struct StepRun {
     int number = 0;  // of the step being run, from 1
 };
 
-void runMenuStep(StepRun& run, const Value& step) {
+using RunAction = hostsim::StepAction<StepRun>;
+
+// A menu command: its ids as the host passes them, and the page of its browser.
+struct MenuStep {
+    short menu = 0;
+    Int32 item = 1;
+    short handlerMenu = 0;
+    bool hasPage = false;
+    std::vector<std::string> pageLines;
+};
+
+void runMenuStep(StepRun& run, const MenuStep& m) {
     HostModel& model = run.model;
     const int number = run.number;
-    CommandRecord c{static_cast<short>(integer(step, "menu")), integer(step, "item", 1), false, 0,
-                    false, {}, {}};
+    CommandRecord c{m.menu, m.item, false, 0, m.hasPage, {}, {}};
     const fs::path script = run.temp / ("page-" + std::to_string(number) + ".txt");
     const fs::path transcript = run.temp / ("transcript-" + std::to_string(number) + ".txt");
     const fs::path arguments = run.temp / ("arguments-" + std::to_string(number) + ".txt");
-    std::vector<std::string> pageLines;
     std::string lines;
-    if (const Value* page = array(step, "page")) {
-        c.hasPage = true;
-        for (const Value& line : page->GetArray()) {
-            if (!line.IsString()) fail("page lines must be strings");
-            pageLines.emplace_back(line.GetString(), line.GetStringLength());
-            lines += pageLines.back() + "\n";
-        }
-    }
+    for (const std::string& line : m.pageLines) lines += line + "\n";
     writeFile(script, lines);
     platform::setEnvironmentVariable("LUMIVIEW_SCRIPT", script.string());
     platform::setEnvironmentVariable("LUMIVIEW_TRANSCRIPT", transcript.string());
     platform::setEnvironmentVariable("LUMIVIEW_ARGS_FILE", arguments.string());
     PageHostLines hostLines(model, run.temp / ("host-lines-" + std::to_string(number) + ".txt"), lines);
-    // "handlerOf": the handler of another menu gets this menu's id, as the host does for a
-    // menu that the add-on handles without registering it.
-    const short handlerMenu = static_cast<short>(integer(step, "handlerOf", c.menu));
-    if (APIMenuCommandProc handler = model.handlerOf(handlerMenu)) {
+    if (APIMenuCommandProc handler = model.handlerOf(m.handlerMenu)) {
         API_MenuParams params{};
         params.menuItemRef.menuResID = c.menu;
         params.menuItemRef.itemIndex = c.item;
@@ -253,7 +271,7 @@ void runMenuStep(StepRun& run, const Value& step) {
         c.replies = readLines(transcript);
         c.arguments = readLines(arguments);
         const std::string problem =
-            c.handled ? hostsim::browserProblem(pageLines, fs::exists(arguments), c.replies.size())
+            c.handled ? hostsim::browserProblem(m.pageLines, fs::exists(arguments), c.replies.size())
                       : "no handler is installed for the menu";
         if (!problem.empty())
             run.notes.problems.push_back("step " + std::to_string(number) + " (menu " + std::to_string(c.menu) +
@@ -262,33 +280,46 @@ void runMenuStep(StepRun& run, const Value& step) {
     run.commands.push_back(c);
 }
 
-void runWriteFileStep(StepRun& run, const Value& step) {
-    writeScenarioFile(run.model, text(step, "writeFile"), text(step, "text"));
+RunAction readMenuStep(const Value& step) {
+    MenuStep m;
+    m.menu = hostsim::json::integerOf<short>(step, "menu");
+    m.item = hostsim::json::integerOf<Int32>(step, "item", 1);
+    // "handlerOf": the handler of another menu gets this menu's id, as the host does for a
+    // menu that the add-on handles without registering it.
+    m.handlerMenu = hostsim::json::integerOf<short>(step, "handlerOf", m.menu);
+    m.hasPage = member(step, "page") != nullptr;
+    // The page's messages are sent as they are, whatever their bytes; its host lines are
+    // model steps, checked now.
+    m.pageLines = hostsim::json::texts(step, "page", false);
+    for (const std::string& line : m.pageLines) {
+        const lumiview::ScriptLine read = lumiview::readScriptLine(line);
+        if (read.kind == lumiview::ScriptLine::Host) readHostLine(read.message);
+    }
+    return [m](StepRun& run) { runMenuStep(run, m); };
 }
 
-// Every kind of step: its naming member, the members it may hold, what the host does; the
+RunAction readWriteFileStep(const Value& step) {
+    const std::string path = text(step, "writeFile"), content = text(step, "text");
+    checkScenarioFilePath(path);
+    return [path, content](StepRun& run) { writeScenarioFile(run.model, path, content); };
+}
+
+// Every kind of step: its naming member, the members it may hold, how it is read; the
 // model steps after the host's own.
 std::vector<hostsim::StepKind<StepRun>> allSteps() {
     std::vector<hostsim::StepKind<StepRun>> steps = {
-        {"menu", {"menu", "item", "page", "handlerOf"}, runMenuStep},
-        {"writeFile", {"writeFile", "text"}, runWriteFileStep},
+        {"menu", {"menu", "item", "page", "handlerOf"}, readMenuStep},
+        {"writeFile", {"writeFile", "text"}, readWriteFileStep},
     };
     for (const auto& kind : kModelSteps)
-        steps.push_back({kind.key, kind.members,
-                         [perform = kind.perform](StepRun& run, const Value& step) { perform(run.model, step); }});
+        steps.push_back({kind.key, kind.members, [read = kind.read](const Value& step) -> RunAction {
+                             ModelAction action = read(step);
+                             return [action](StepRun& run) { action(run.model); };
+                         }});
     return steps;
 }
 
 const std::vector<hostsim::StepKind<StepRun>> kSteps = allSteps();
-
-void runSteps(StepRun& run, const Value& root) {
-    const Value* steps = array(root, "steps");
-    if (steps == nullptr) return;
-    for (const Value& step : steps->GetArray()) {
-        ++run.number;
-        hostsim::performStep(run, step, "step " + std::to_string(run.number), kSteps);
-    }
-}
 
 }  // namespace
 
@@ -297,11 +328,7 @@ void runScenario(const std::string& scenarioJson, const RunOptions& options,
     hostsim::RunNotes ownNotes;
     hostsim::RunNotes& notes = givenNotes != nullptr ? *givenNotes : ownNotes;
     rapidjson::Document root;
-    root.Parse(scenarioJson.c_str(), scenarioJson.size());
-    if (root.HasParseError())
-        fail(std::string("the scenario is no JSON: ") + rapidjson::GetParseError_En(root.GetParseError()) +
-             " at " + std::to_string(root.GetErrorOffset()));
-    if (!root.IsObject()) fail("the scenario must be a JSON object");
+    hostsim::parseObject(scenarioJson, root, "the scenario");
     knownMembers(root, "the scenario",
                  {"host", "install", "environment", "files", "model", "alertAnswers", "steps"});
 
@@ -309,7 +336,7 @@ void runScenario(const std::string& scenarioJson, const RunOptions& options,
     Int32 environmentRecordVersion = 1;
     if (const Value* hostSettings = member(root, "host")) {
         knownMembers(*hostSettings, "\"host\"", {"version", "charCode", "environmentRecordVersion"});
-        environmentRecordVersion = integer(*hostSettings, "environmentRecordVersion", 1);
+        environmentRecordVersion = hostsim::json::integerOf<Int32>(*hostSettings, "environmentRecordVersion", 1);
         model.hostVersion = integer(*hostSettings, "version", 21);
         const std::string code = text(*hostSettings, "charCode", "windows-1250");
         model.defaultCode = charset::codeFromName(code);
@@ -319,10 +346,13 @@ void runScenario(const std::string& scenarioJson, const RunOptions& options,
     if (model.hostVersion != 21 && model.hostVersion != 20) fail("the host version is 21 or 20");
     if (const Value* answers = array(root, "alertAnswers"))
         for (const Value& a : answers->GetArray()) {
-            if (!a.IsInt()) fail("alert answers are button numbers");
+            if (!a.IsInt() || a.GetInt() < 1 || a.GetInt() > 32767)
+                fail("\"alertAnswers\" holds button numbers from 1 to 32767");
             model.alertAnswers.push_back(static_cast<short>(a.GetInt()));
         }
     loadModel(model, root);
+    // Every step is read and checked before any runs, whether the add-on loads or not.
+    const std::vector<RunAction> steps = hostsim::readSteps(root, kSteps);
 
     RunOptions paths = options;
     if (paths.addOnPath.empty())
@@ -331,21 +361,20 @@ void runScenario(const std::string& scenarioJson, const RunOptions& options,
                               .string();
     if (paths.browserPath.empty())
         paths.browserPath = (fs::path(options.binaryFolder) / BrowserProgramName()).string();
+    const Value* install = member(root, "install");
+    if (options.browserNamed && (install == nullptr || !flag(*install, "browser", true)))
+        throw hostsim::CommandLineError("--browser " + options.browserPath +
+                                        ": the scenario installs no browser (" +
+                                        (install == nullptr ? "it has no \"install\")" : "\"install\" says \"browser\": false)"));
     hostsim::WorkFolder temp("archicad-host-", options.keepTemporaryFiles);
     if (options.keepTemporaryFiles) notes.keptFolder = temp.path().string();
     hostsim::SavedEnvironment saved;
     for (const char* name : {"VANTREL_INSTALL_DIR", "LUMIVIEW_SCRIPT", "LUMIVIEW_TRANSCRIPT",
                              "LUMIVIEW_ARGS_FILE", "LUMIVIEW_HOST_FILE"})
         saved.keep(name);
-    if (const Value* environment = member(root, "environment")) {
-        if (!environment->IsObject()) fail("\"environment\" must be an object");
-        for (const auto& entry : environment->GetObject()) {
-            if (!entry.value.IsString()) fail("environment values must be strings");
-            saved.set(entry.name.GetString(), entry.value.GetString());
-        }
-    }
+    for (const auto& [name, value] : environmentOf(root)) saved.set(name, value);
     hostsim::usePipeFolderOfRun(saved, temp.path());
-    if (const Value* install = member(root, "install")) prepareInstall(*install, model, paths, temp.path(), saved);
+    if (install != nullptr) prepareInstall(*install, model, paths, temp.path(), saved);
     model.workFolder = temp.path().u8string();
     for (const char* name : kDeveloperFileSettings) saved.keep(name);
     prepareFiles(model, root);
@@ -378,9 +407,17 @@ void runScenario(const std::string& scenarioJson, const RunOptions& options,
                 record.registerInterface = addOn.exports.registerInterface();
                 record.initialize = addOn.exports.initialize();
                 StepRun run{model, temp.path(), commands, notes};
-                runSteps(run, root);
+                for (const RunAction& step : steps) {
+                    ++run.number;
+                    step(run);
+                }
+            } else if (!steps.empty()) {
+                notes.problems.push_back("the add-on's CheckEnvironment asked not to be registered: no step ran");
             }
             record.freeData = addOn.exports.freeData();
+        } else {
+            notes.problems.push_back(record.error + (steps.empty() ? "" : ", so no step ran") +
+                                     " (the state's \"addOn\" tells it too)");
         }
     }
     writeState(output(), model, record, commands, shellOpens.lines());

@@ -14,6 +14,9 @@ struct RunOptions {
     std::string binaryFolder; // the folder of the host program
     bool keepTemporaryFiles = false;
     int hostVersion = 0;      // 21 or 20 in place of the scenario's "host"."version"; 0: the scenario's
+    // The browser was named on the command line: a scenario that installs none refuses it
+    // (hostsim::CommandLineError) rather than leave it unused.
+    bool browserNamed = false;
 };
 
 using ScenarioError = hostsim::ScenarioError;

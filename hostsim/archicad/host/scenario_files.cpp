@@ -27,12 +27,8 @@ fs::path filesFolder(const HostModel& model) { return fs::u8path(model.workFolde
 
 // A relative path that stays inside the files folder.
 fs::path insideFiles(const HostModel& model, const std::string& relative) {
-    const fs::path path = fs::u8path(relative);
-    if (relative.empty() || path.is_absolute() || path.has_root_name())
-        fail("file \"" + relative + "\" must be a relative path");
-    for (const fs::path& part : path)
-        if (part == "..") fail("file \"" + relative + "\" must stay in the files folder");
-    return filesFolder(model) / path;
+    checkScenarioFilePath(relative);
+    return filesFolder(model) / fs::u8path(relative);
 }
 
 std::string withFilesFolder(const HostModel& model, std::string text) {
@@ -80,6 +76,14 @@ void writeFiles(StateWriter& w, const HostModel& model) {
 
 }  // namespace
 
+void checkScenarioFilePath(const std::string& relative) {
+    const fs::path path = fs::u8path(relative);
+    if (relative.empty() || path.is_absolute() || path.has_root_name())
+        fail("file \"" + relative + "\" must be a relative path");
+    for (const fs::path& part : path)
+        if (part == "..") fail("file \"" + relative + "\" must stay in the files folder");
+}
+
 void writeScenarioFile(HostModel& model, const std::string& relative, const std::string& text) {
     const fs::path path = insideFiles(model, relative);
     std::error_code ec;
@@ -101,9 +105,8 @@ void prepareFiles(HostModel& model, const Value& root) {
     if (files == nullptr) return;
     if (!files->IsObject()) fail("\"files\" must be an object of relative paths and texts");
     for (const auto& entry : files->GetObject()) {
-        if (!entry.value.IsString()) fail("the texts of \"files\" must be strings");
-        writeScenarioFile(model, std::string(entry.name.GetString(), entry.name.GetStringLength()),
-                          std::string(entry.value.GetString(), entry.value.GetStringLength()));
+        const std::string path = hostsim::json::textOf(entry.name, "a file name of \"files\"");
+        writeScenarioFile(model, path, hostsim::json::textOf(entry.value, "the text of \"files\" \"" + path + "\""));
     }
 }
 

@@ -18,6 +18,7 @@ using hostsim::knownMembers;
 using hostsim::json::array;
 using hostsim::json::flag;
 using hostsim::json::integer;
+using hostsim::json::integerOf;
 using hostsim::json::member;
 using hostsim::json::number;
 using hostsim::json::text;

@@ -32,7 +32,7 @@ HostAttribute& addAttribute(HostModel& model, int type, const Value& entry, cons
     a.deleted = flag(entry, "deleted");
     a.record.header.typeID = static_cast<API_AttrTypeID>(type);
     a.record.header.index = static_cast<Int16>(list.size() + 1);
-    a.record.header.flags = static_cast<Int16>(integer(entry, "flags"));
+    a.record.header.flags = integerOf<Int16>(entry, "flags");
     a.record.header.guid = model.newGuid();
     const std::string bytes = utf8ToHostBytes(a.name);
     std::memcpy(a.record.header.name, bytes.data(), bytes.size() < API_NameLen ? bytes.size() : API_NameLen - 1);
@@ -77,18 +77,16 @@ void loadFill(HostAttribute& a, const Value& entry) {
                   "textureStatus", "textureXSize", "textureYSize", "textureRotAng", "textureName", "c1", "c2",
                   "lines", "hotspots", "lineItems", "arcs", "solidFills", "coords", "subPolys", "polyArcs"});
     API_FilltypeType& f = a.record.filltype;
-    f.subType = static_cast<API_FillSubtype>(integer(entry, "subtype", APIFill_Solid));
+    f.subType = static_cast<API_FillSubtype>(
+        hostsim::json::integerFrom(entry, "subtype", APIFill_Solid, APIFill_Vector, APIFill_Image));
     uint64_t pattern = 0;
-    if (const Value* bits = member(entry, "bitPattern")) {
-        if (!bits->IsString()) fail("\"bitPattern\" must be a string");
-        scanHex64(bits->GetString(), pattern);
-    }
+    if (member(entry, "bitPattern") != nullptr) scanHex64(text(entry, "bitPattern").c_str(), pattern);
     f.bitPattern = pattern;
     f.hXSpac = number(entry, "hXSpac");
     f.hYSpac = number(entry, "hYSpac");
     f.hAngle = number(entry, "hAngle");
     f.percent = number(entry, "percent");
-    f.textureStatus = static_cast<Int16>(integer(entry, "textureStatus"));
+    f.textureStatus = integerOf<Int16>(entry, "textureStatus");
     f.textureXSize = number(entry, "textureXSize");
     f.textureYSize = number(entry, "textureYSize");
     f.textureRotAng = number(entry, "textureRotAng");
@@ -106,11 +104,13 @@ void loadFill(HostAttribute& a, const Value& entry) {
             l.lOffsetLine = number(line, "lOffsetLine");
             l.lOffset = {number(line, "lOffsetX"), number(line, "lOffsetY")};
             l.lPartOffs = static_cast<Int32>(parts.size());
-            if (const Value* lengths = array(line, "parts"))
+            if (const Value* lengths = array(line, "parts")) {
+                if (lengths->Size() > 65535) fail("a fill line has at most 65535 \"parts\"");
                 for (const Value& length : lengths->GetArray()) {
                     if (!length.IsNumber()) fail("the \"parts\" of a fill line are numbers");
                     parts.push_back(length.GetDouble());
                 }
+            }
             l.lPartNumb = static_cast<UInt16>(parts.size() - static_cast<size_t>(l.lPartOffs));
             items.push_back(l);
         }
@@ -130,7 +130,8 @@ void loadFill(HostAttribute& a, const Value& entry) {
     });
     f.filNumb = loadBlock<API_SFill_SolidFill>(a, 5, entry, "solidFills", [](const Value& v) {
         knownMembers(v, "a solid fill", {"nCoords", "nSubPolys", "nArcs"});
-        return API_SFill_SolidFill{integer(v, "nCoords"), integer(v, "nSubPolys"), integer(v, "nArcs")};
+        return API_SFill_SolidFill{integerOf<Int32>(v, "nCoords"), integerOf<Int32>(v, "nSubPolys"),
+                                   integerOf<Int32>(v, "nArcs")};
     });
     loadBlock<API_Coord>(a, 6, entry, "coords", [](const Value& v) { return pointOf(v); });
     loadBlock<Int32>(a, 7, entry, "subPolys", [](const Value& v) {
@@ -139,7 +140,7 @@ void loadFill(HostAttribute& a, const Value& entry) {
     });
     loadBlock<API_PolyArc>(a, 8, entry, "polyArcs", [](const Value& v) {
         knownMembers(v, "a polygon arc", {"begIndex", "endIndex", "arcAngle"});
-        return API_PolyArc{integer(v, "begIndex"), integer(v, "endIndex"), number(v, "arcAngle")};
+        return API_PolyArc{integerOf<Int32>(v, "begIndex"), integerOf<Int32>(v, "endIndex"), number(v, "arcAngle")};
     });
 }
 
@@ -186,11 +187,11 @@ void loadAttributes(HostModel& model, const Value& attributes) {
             a.bmId = charset::fromUtf8(text(entry, "id"));
             a.bmManufacturer = charset::fromUtf8(text(entry, "manufacturer"));
             a.bmDescription = charset::fromUtf8(text(entry, "description"));
-            bm.connPriority = integer(entry, "connPriority");
-            bm.cutFill = static_cast<Int16>(integer(entry, "cutFill", 1));
-            bm.cutFillPen = static_cast<Int16>(integer(entry, "cutFillPen", 1));
-            bm.cutFillBackgroundPen = static_cast<Int16>(integer(entry, "cutFillBackgroundPen", -1));
-            bm.cutSurface = static_cast<Int16>(integer(entry, "cutSurface", 1));
+            bm.connPriority = integerOf<Int32>(entry, "connPriority");
+            bm.cutFill = integerOf<Int16>(entry, "cutFill", 1);
+            bm.cutFillPen = integerOf<Int16>(entry, "cutFillPen", 1);
+            bm.cutFillBackgroundPen = integerOf<Int16>(entry, "cutFillBackgroundPen", -1);
+            bm.cutSurface = integerOf<Int16>(entry, "cutSurface", 1);
             bm.thermalConductivity = number(entry, "thermalConductivity");
             bm.density = number(entry, "density");
             bm.heatCapacity = number(entry, "heatCapacity");
@@ -208,9 +209,9 @@ void loadAttributes(HostModel& model, const Value& attributes) {
                 for (const Value& layer : list->GetArray()) {
                     knownMembers(layer, "a composite layer", {"buildingMaterial", "thickness", "flags", "framePen"});
                     API_CWallComponent c{};
-                    c.buildingMaterial = static_cast<Int16>(integer(layer, "buildingMaterial", 1));
-                    c.framePen = static_cast<Int16>(integer(layer, "framePen", 27));
-                    c.flagBits = static_cast<Int16>(integer(layer, "flags"));
+                    c.buildingMaterial = integerOf<Int16>(layer, "buildingMaterial", 1);
+                    c.framePen = integerOf<Int16>(layer, "framePen", 27);
+                    c.flagBits = integerOf<Int16>(layer, "flags");
                     c.fillThick = number(layer, "thickness", 0.1);
                     total += c.fillThick;
                     layers.push_back(c);
@@ -293,10 +294,10 @@ void loadDatabases(HostModel& model, const Value& list) {
 API_Guid databaseOf(const HostModel& model, const Value& entry) {
     const Value* v = member(entry, "database");
     if (v == nullptr) return model.currentDatabase;
+    const std::string title = v->IsString() ? utf8ToHostBytes(hostsim::json::textOf(*v, "an element's \"database\"")) : "";
     for (size_t i = 0; i < model.databases.size(); ++i) {
         const HostDatabase& db = model.databases[i];
-        if ((v->IsInt() && v->GetInt() == static_cast<int>(i)) ||
-            (v->IsString() && utf8ToHostBytes(v->GetString()) == db.info.title))
+        if ((v->IsInt() && v->GetInt() == static_cast<int>(i)) || (v->IsString() && title == db.info.title))
             return db.info.databaseUnId;
     }
     fail("an element's \"database\" names no database");
@@ -316,8 +317,8 @@ void loadElements(HostModel& model, const Value& elements) {
         e.deleted = flag(entry, "deleted");
         e.database = databaseOf(model, entry);
         const API_ModelElemStructureType structure = structureOf(entry);
-        const Int16 composite = static_cast<Int16>(integer(entry, "composite"));
-        const Int16 material = static_cast<Int16>(integer(entry, "buildingMaterial", 1));
+        const Int16 composite = integerOf<Int16>(entry, "composite");
+        const Int16 material = integerOf<Int16>(entry, "buildingMaterial", 1);
         const double thickness = number(entry, "thickness", 0.3);
         switch (r.header.typeID) {
             case API_WallID:
@@ -393,17 +394,17 @@ int attributeTypeOf(const std::string& word) {
 
 }  // namespace
 
-void setFailingCalls(HostModel& model, const Value& list) {
+FailureSwitches readFailingCalls(const Value& list) {
     static const char* const kAttributeCalls[] = {
         "ACAPI_Attribute_Search", "ACAPI_Attribute_Get",    "ACAPI_Attribute_GetNum",
         "ACAPI_Attribute_Create", "ACAPI_Attribute_CreateExt", "ACAPI_Attribute_Delete",
         "ACAPI_Attribute_GetDef"};
     constexpr int kNoSwitch = -2;  // the switch is for one element, kept apart
-    model.failingCalls.clear();
-    model.failingElementCalls.clear();
+    if (!list.IsArray()) fail("\"fail\" must be an array");
+    FailureSwitches switches;
     for (const Value& entry : list.GetArray()) {
         if (!entry.IsString()) fail("\"fail\" lists host calls as \"NAME\" or \"NAME TYPE\"");
-        const std::string words = entry.GetString();
+        const std::string words = hostsim::json::textOf(entry, "an entry of \"fail\"");
         const size_t blank = words.find(' ');
         const std::string call = words.substr(0, blank);
         const std::string type = blank == std::string::npos ? "" : words.substr(blank + 1);
@@ -420,7 +421,7 @@ void setFailingCalls(HostModel& model, const Value& list) {
             known = true;
             if (type.empty()) {  // every type
             } else if (type[0] == '{') {  // one element
-                model.failingElementCalls.insert({call, APIGuidToString(guidOf(type))});
+                switches.elementCalls.insert({call, APIGuidToString(guidOf(type))});
                 typeNumber = kNoSwitch;
             } else {
                 const Value word(type.c_str(), static_cast<rapidjson::SizeType>(type.size()));
@@ -428,8 +429,15 @@ void setFailingCalls(HostModel& model, const Value& list) {
             }
         }
         if (!known) fail("\"" + words + "\" is no host call that can fail");
-        if (typeNumber != kNoSwitch) model.failingCalls.insert({call, typeNumber});
+        if (typeNumber != kNoSwitch) switches.calls.insert({call, typeNumber});
     }
+    return switches;
+}
+
+void setFailingCalls(HostModel& model, const Value& list) {
+    FailureSwitches switches = readFailingCalls(list);
+    model.failingCalls = std::move(switches.calls);
+    model.failingElementCalls = std::move(switches.elementCalls);
 }
 
 void loadModel(HostModel& model, const Value& root) {
@@ -452,7 +460,7 @@ void loadModel(HostModel& model, const Value& root) {
     if (const Value* preferences = member(modelValue, "preferences")) {
         knownMembers(*preferences, "\"preferences\"", {"version", "text", "terminated"});
         model.hasPreferences = true;
-        model.preferencesVersion = integer(*preferences, "version", 2);
+        model.preferencesVersion = integerOf<Int32>(*preferences, "version", 2);
         const std::string bytes = utf8ToHostBytes(text(*preferences, "text"));
         model.preferences.assign(bytes.begin(), bytes.end());
         if (flag(*preferences, "terminated", true)) model.preferences.push_back('\0');

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <ostream>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <rapidjson/document.h>
@@ -36,7 +38,13 @@ struct CommandRecord {
 
 // Reads the scenario's "model" into the host model.
 void loadModel(HostModel& model, const rapidjson::Value& root);
-// The failure switches of a "fail" step: ["NAME" or "NAME TYPE", ...] replaces the set.
+// The failure switches of a "fail" step: ["NAME" or "NAME TYPE", ...], read and checked;
+// setFailingCalls replaces the model's set with them.
+struct FailureSwitches {
+    std::set<std::pair<std::string, int>> calls;                  // call, type or kAnyType
+    std::set<std::pair<std::string, std::string>> elementCalls;  // call, guid text
+};
+FailureSwitches readFailingCalls(const rapidjson::Value& list);
 void setFailingCalls(HostModel& model, const rapidjson::Value& list);
 
 // The developer tools' file settings that a run points into its "files" folder unless the
@@ -44,6 +52,8 @@ void setFailingCalls(HostModel& model, const rapidjson::Value& list);
 extern const char* const kDeveloperFileSettings[3];
 // The scenario's "files" (written into the work folder's "files" folder) and the settings.
 void prepareFiles(HostModel& model, const rapidjson::Value& root);
+// Fails unless the path is relative and stays inside the "files" folder.
+void checkScenarioFilePath(const std::string& relative);
 // A file of the "files" folder, by its relative path; "${files}" in the text becomes the
 // folder's path (with "/").
 void writeScenarioFile(HostModel& model, const std::string& relative, const std::string& text);

@@ -131,23 +131,74 @@ TEST(ScenarioReader, UnknownMembersAndWrongKindsAreErrorsNamingThem) {
         {R"({"steps": {}})", "\"steps\" must be an array"},
         {R"({"host": []})", "\"host\" must be an object"},
         {R"({"name": 5})", "\"name\" must be a string"},
-        {R"({"count": 1.5})", "\"count\" must be an integer"},
+        {R"({"count": 1.5})", "\"count\" must be an integer from -2147483648 to 2147483647"},
+        {R"({"count": 2147483648})", "\"count\" must be an integer from -2147483648 to 2147483647"},
         {R"({"size": "7"})", "\"size\" must be a number"},
         {R"({"keep": 1})", "\"keep\" must be true or false"},
+        // Integers are read whole into their host type, never cut to it.
+        {R"({"menu": 32767, "index": 4294967295})", ""},
+        {R"({"menu": 98036})", "\"menu\" must be an integer from -32768 to 32767"},
+        {R"({"menu": -32769})", "\"menu\" must be an integer from -32768 to 32767"},
+        {R"({"index": -1})", "\"index\" must be an integer from 0 to 4294967295"},
+        // Texts are UTF-8, an entry of a list of texts too.
+        {"{\"name\": \"Om\xC3\xADtka\", \"lines\": [\"\xC5\x99\"]}", ""},
+        {"{\"name\": \"Om\xEDtka\"}", "\"name\" is not valid UTF-8"},
+        {"{\"name\": \"\xED\xA0\x80\"}", "\"name\" is not valid UTF-8"},  // a surrogate
+        {"{\"lines\": [\"a\", \"\xC0\xAF\"]}", "an entry of \"lines\" is not valid UTF-8"},  // overlong
+        {R"({"lines": ["a", 2]})", "an entry of \"lines\" must be a string"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(errorOf([](const rapidjson::Value& v) {
-                      hostsim::knownMembers(v, "the scenario", {"steps", "host", "name", "count", "size", "keep"});
+                      hostsim::knownMembers(v, "the scenario",
+                                            {"steps", "host", "name", "count", "size", "keep", "menu", "index", "lines"});
                       hostsim::json::array(v, "steps");
                       hostsim::json::object(v, "host");
                       hostsim::json::text(v, "name");
                       hostsim::json::integer(v, "count");
                       hostsim::json::number(v, "size");
                       hostsim::json::flag(v, "keep");
+                      hostsim::json::integerOf<short>(v, "menu");
+                      hostsim::json::unsignedInteger(v, "index");
+                      hostsim::json::texts(v, "lines");
                   },
                           c.text),
                   c.error);
+    }
+}
+
+// A page's messages are sent as they are: their bytes need not be UTF-8.
+TEST(ScenarioReader, PageLinesKeepTheirBytes) {
+    rapidjson::Document d = parse("{\"page\": [\"purejson|{\\\"nazev\\\":\\\"\xE9\\\"}\"]}");
+    EXPECT_EQ(hostsim::json::texts(d, "page", false), std::vector<std::string>{"purejson|{\"nazev\":\"\xE9\"}"});
+}
+
+// Any JSON a host reads is parsed without recursion: a syntax error names its reason and
+// offset, and no depth of nesting harms the host.
+TEST(ScenarioReader, ParsedWithoutRecursion) {
+    struct Case {
+        std::string text;
+        const char* error;  // "" when read
+    };
+    const std::string deep = std::string(200000, '[') + std::string(200000, ']');
+    const Case cases[] = {
+        {R"({"steps": []})", ""},
+        {"{\"steps\": " + deep + "}", ""},
+        {deep, "the scenario must be a JSON object"},
+        {R"({"steps": [],})", "the scenario is no JSON at byte 13: Missing a name for object member."},
+        {"", "the scenario is no JSON at byte 0: The document is empty."},
+        {R"({"a": 1} {"b": 2})", "the scenario is no JSON at byte 9: The document root must not be followed by other values."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 40));
+        rapidjson::Document d;
+        std::string error;
+        try {
+            hostsim::parseObject(c.text, d, "the scenario");
+        } catch (const hostsim::ScenarioError& e) {
+            error = e.what();
+        }
+        EXPECT_EQ(error, c.error);
     }
 }
 
@@ -156,10 +207,13 @@ struct Performed {
 };
 
 const std::vector<hostsim::StepKind<Performed>> kKinds = {
-    {"menu", {"menu", "item"}, [](Performed& p, const rapidjson::Value& s) {
-         p.done.push_back("menu " + std::to_string(hostsim::json::integer(s, "menu")));
+    {"menu", {"menu", "item"}, [](const rapidjson::Value& s) -> hostsim::StepAction<Performed> {
+         const int menu = hostsim::json::integerOf<short>(s, "menu");
+         return [menu](Performed& p) { p.done.push_back("menu " + std::to_string(menu)); };
      }},
-    {"select", {"select"}, [](Performed& p, const rapidjson::Value&) { p.done.push_back("select"); }},
+    {"select", {"select"}, [](const rapidjson::Value&) -> hostsim::StepAction<Performed> {
+         return [](Performed& p) { p.done.push_back("select"); };
+     }},
 };
 
 TEST(ScenarioReader, StepsComeFromTheTable) {
@@ -175,6 +229,7 @@ TEST(ScenarioReader, StepsComeFromTheTable) {
         {R"({"dance": 1})", "step 1 holds none of \"menu\", \"select\""},
         {R"({})", "step 1 holds none of"},
         {R"(7)", "step 1 must be an object"},
+        {R"({"menu": 98036})", "\"menu\" must be an integer from -32768 to 32767"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.step);
@@ -182,7 +237,7 @@ TEST(ScenarioReader, StepsComeFromTheTable) {
         rapidjson::Document step = parse(c.step);
         std::string error;
         try {
-            hostsim::performStep(performed, step, "step 1", kKinds);
+            hostsim::readStep(step, "step 1", kKinds)(performed);
         } catch (const hostsim::ScenarioError& e) {
             error = e.what();
         }

@@ -72,6 +72,10 @@ ALLPLANHOST_API HostState& State();
 ALLPLANHOST_API void ResetState();
 // The host objects (model objects, styles, attributes, ...) alive at this moment.
 ALLPLANHOST_API long LiveObjectCount();
+// The host objects that the model holds: the drawing's objects, the objects they own, their
+// layers, styles and free attributes, each counted once. After the plug-in is unloaded,
+// LiveObjectCount() minus this is what it left allocated.
+ALLPLANHOST_API long ModelObjectCount();
 // Raises the host's error when the operation is switched to fail.
 ALLPLANHOST_API void MayFail(const char* operation);
 // True when the operation is switched to fail (for operations that then give nothing).
