@@ -51,7 +51,10 @@ DocumentStackFrame::DocumentStackFrame(AutomatonState s, rapidjson::Document&& d
 
 DocumentStackFrame::DocumentStackFrame(AutomatonState s) : state(s) {}
 
-DocumentStackFrame::DocumentStackFrame(const DocumentStackFrame& other) : state(other.state) {
+// A copy's values are its own, but the texts of a document parsed in place stay in the
+// message (the library copies such texts by reference), so the copy shares its memory too.
+DocumentStackFrame::DocumentStackFrame(const DocumentStackFrame& other)
+    : state(other.state), memory(other.memory) {
     document.CopyFrom(other.document, document.GetAllocator());
 }
 
@@ -61,7 +64,7 @@ DocumentStackFrame& DocumentStackFrame::operator=(const DocumentStackFrame& othe
         rapidjson::Document copy;
         copy.CopyFrom(other.document, copy.GetAllocator());
         document = std::move(copy);
-        memory = nullptr;
+        memory = other.memory;
     }
     return *this;
 }

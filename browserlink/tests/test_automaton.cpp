@@ -1,5 +1,7 @@
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -366,6 +368,23 @@ TEST(DocumentStackFrame, MoveLeavesNullAndCopyIsDeep) {
     moved.document["a"].PushBack(3, moved.document.GetAllocator());
     EXPECT_EQ(copy.document["a"].Size(), 2u);
     EXPECT_EQ(copy.state, MATERIAL);
+}
+
+// The texts of a document parsed in place are the message's own bytes: a copy of its frame
+// keeps the message's memory, so its texts outlive the frame it was copied from.
+TEST(DocumentStackFrame, CopyOfAnInPlaceDocumentKeepsItsTexts) {
+    std::shared_ptr<MessageMemory> memory = MessageMemory::copyOf("{\"a\":[\"text\"]}", 14);
+    ASSERT_TRUE(memory);
+    std::optional<DocumentStackFrame> copy;
+    {
+        rapidjson::Document d(&memory->values());
+        ASSERT_FALSE(d.ParseInsitu(memory->text()).HasParseError());
+        DocumentStackFrame parsed(MATERIAL, std::move(d), memory);
+        copy.emplace(parsed);
+    }
+    EXPECT_EQ(memory.use_count(), 2);
+    memory.reset();
+    EXPECT_EQ(std::string(copy->document["a"][0].GetString()), "text");
 }
 
 }  // namespace

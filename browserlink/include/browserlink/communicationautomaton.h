@@ -57,7 +57,7 @@ struct DocumentStackFrame {
     DocumentStackFrame(AutomatonState s, rapidjson::Document&& d,
                        std::shared_ptr<MessageMemory> memory = nullptr);
     DocumentStackFrame(AutomatonState s);  // empty document
-    DocumentStackFrame(const DocumentStackFrame& other);  // deep copy, owning its values
+    DocumentStackFrame(const DocumentStackFrame& other);  // deep copy, sharing the memory
     DocumentStackFrame& operator=(const DocumentStackFrame& other);
     DocumentStackFrame(DocumentStackFrame&&) noexcept = default;
     DocumentStackFrame& operator=(DocumentStackFrame&&) noexcept = default;
