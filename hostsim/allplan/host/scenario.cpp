@@ -253,6 +253,7 @@ void writeModelFile(const fs::path& file) {
 // A value written before into a file, as it is.
 void writeRawFile(JsonWriter& out, const fs::path& file, rapidjson::Type type) {
     std::ifstream in(file, std::ios::binary);
+    if (!in) hostsim::scenarioFail("cannot read " + file.string());
     char block[65536];
     out.StartRaw(type);
     while (in.read(block, sizeof block) || in.gcount() > 0) out.RawPiece(block, static_cast<size_t>(in.gcount()));
