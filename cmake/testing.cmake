@@ -14,7 +14,7 @@ endif()
 # One test executable, run by ctest (under wine in the Windows build), with the main
 # function of cmake/testmain.cpp: on Linux every test program has a pipe folder of its
 # own. Tests that use the one pipe name take the lock "BrowserPipe" so that they never
-# run at once under one wineserver.
+# run at once under one wineserver; the Linux pipes need no lock.
 function(vantrel_add_test)
   cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBRARIES;LOCKS" ${ARGN})
   if(NOT VANTREL_TESTS OR VANTREL_FUZZ)
@@ -28,7 +28,7 @@ function(vantrel_add_test)
     set(T_TIMEOUT 300)
   endif()
   set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT})
-  if(T_LOCKS)
+  if(T_LOCKS AND WIN32)
     set_tests_properties(${T_NAME} PROPERTIES RESOURCE_LOCK "${T_LOCKS}")
   endif()
 endfunction()

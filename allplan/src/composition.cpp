@@ -182,6 +182,10 @@ AutomatonState onComposition(CommunicationAutomaton& automaton, rapidjson::Docum
     const Value* dataBim = JsonObject(*data, "data_bim");
     const Value* typeValue = dataBim ? JsonString(*dataBim, "type") : nullptr;
     if (!typeValue) return FAIL;
+    // Every name that reaches the host or a file name, before the first host call.
+    if (!CheckNameHoldsNoNul(*nazev, "\"data\".\"nazev\"")) return FAIL;
+    for (rapidjson::SizeType i = 0; i < materials->Size(); ++i)
+        if (!checkMaterialNames((*materials)[i], "\"data\".\"bim_materials\"[" + std::to_string(i) + "].")) return FAIL;
 
     const std::wstring type = utf8ToWString(text(*typeValue));
     const std::wstring name = utf8ToWString(text(*nazev));

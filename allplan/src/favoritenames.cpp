@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "allplan/noi_service.h"
+#include "browserlink/filenames.h"
 #include "log.h"
 #include "platform/os.h"
 
@@ -28,16 +29,6 @@ size_t pairSafeLength(const std::wstring& text, size_t length) {
 
 bool isSeparator(wchar_t c) {
     return c == L'/' || c == static_cast<wchar_t>(platform::folderSeparator());
-}
-
-// Windows opens a device for these names, whatever follows the first dot.
-bool isReservedDeviceName(const std::wstring& name) {
-    std::wstring base = name.substr(0, name.find(L'.'));
-    while (!base.empty() && base.back() == L' ') base.pop_back();
-    for (auto& c : base) c = asciiUpper(c);
-    if (base == L"CON" || base == L"PRN" || base == L"AUX" || base == L"NUL") return true;
-    return base.size() == 4 && (base.compare(0, 3, L"COM") == 0 || base.compare(0, 3, L"LPT") == 0) &&
-           base[3] >= L'1' && base[3] <= L'9';
 }
 
 }  // namespace
@@ -84,7 +75,7 @@ std::wstring sanitizeFileName(const std::wstring& name) {
             if (static_cast<uint32_t>(c) >= 0x20) out.push_back(c);
         }
     }
-    if (isReservedDeviceName(out)) out.insert(out.begin(), L'_');
+    if (IsReservedDeviceName(WideToUtf8(out))) out.insert(out.begin(), L'_');
     return out;
 }
 
@@ -135,6 +126,15 @@ bool searchForSt(FavoriteKind kind, const std::wstring& name, std::wstring& foun
             }
     }
     if (error) LogFormat("Error: the favourites folder cannot be listed: %s", error.message().c_str());
+    // A file that the file system opens under the name is one that writing would replace; on
+    // Windows it may differ from the name in letter case.
+    for (const auto& listed : extensions) {
+        const std::wstring path = joinFavoritePath(directory, cutName + listed);
+        if (platform::fileOpensAt(path)) {
+            foundPath = path;
+            return true;
+        }
+    }
     LogFormat("searchForSt end");
     return false;
 }

@@ -30,8 +30,7 @@ wchar_t asciiUpper(wchar_t c);
 // pair); logs the limit and the name's length.
 std::wstring CutToSize(const std::wstring& name);
 // Drops \ : * ? " < > and characters below 0x20, turns | and / into hyphens, and puts an
-// underscore before a name that Windows would take for a device (CON, PRN, AUX, NUL,
-// COM1 to COM9, LPT1 to LPT9, before the first dot, without regard to case).
+// underscore before a name that Windows would take for a device (IsReservedDeviceName).
 std::wstring sanitizeFileName(const std::wstring& name);
 // The cleaned name with " [n] " (for n > 0) before its "#VTID" tail, the head shortened to
 // fit the limit. A name without "#VTID" is all head.
@@ -40,7 +39,8 @@ std::wstring numberedFavoriteName(const std::wstring& name, int32_t n);
 // The extensions a lookup of the kind considers.
 std::vector<std::wstring> favoriteExtensions(FavoriteKind kind);
 // True, with the file's full path in foundPath, when the favourites folder holds a regular
-// file named CutToSize(name) plus one of the kind's extensions (exact comparison).
+// file named CutToSize(name) plus one of the kind's extensions (exact comparison), or one
+// that the file system opens under that name (on Windows: in another letter case).
 bool searchForSt(FavoriteKind kind, const std::wstring& name, std::wstring& foundPath);
 // True when one of the favourites that an insert of this composition type would write
 // under the name exists (only non-empty groups are looked up).

@@ -129,13 +129,30 @@ double minimumLayerThickness(double thickness, const std::string& materialType) 
     return thickness;
 }
 
+bool checkMaterialNames(const Value& material, const std::string& at) {
+    const Value* data = objectMember(&material, "data");
+    if (!data) return true;
+    const Value* style = objectMember(objectMember(objectMember(data, "plugin_data"), "Allplan"), "architectureStyle");
+    const struct {
+        const Value* text;
+        const char* path;
+    } names[] = {
+        {JsonString(*data, "nazev"), "\"data\".\"nazev\""},
+        {style ? JsonString(*style, "Material") : nullptr,
+         "\"data\".\"plugin_data\".\"Allplan\".\"architectureStyle\".\"Material\""},
+    };
+    for (const auto& name : names)
+        if (name.text && !CheckNameHoldsNoNul(*name.text, (at + name.path).c_str())) return false;
+    return true;
+}
+
 AutomatonState parseMaterial(CommunicationAutomaton&, const rapidjson::Value& document, std::string& reply,
                              LayerRecord& record) {
     if (!document.IsObject()) return FAIL;
     const Value* data = objectMember(&document, "data");
     if (!data) return FAIL;
     const Value* name = JsonMember(*data, "nazev");
-    if (!name || !name->IsString()) return FAIL;
+    if (!name || !name->IsString() || !checkMaterialNames(document, "")) return FAIL;
     record.architectureStyle->Material(wideText(*name));
 
     if (const Value* id = JsonMember(*data, "id"); id && id->IsInt()) record.codeText = std::to_wstring(id->GetInt());

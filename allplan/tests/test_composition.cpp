@@ -251,8 +251,12 @@ TEST_F(Composition, ExistingFavoritesAskOverwriteOrGetANumberedName) {
     EXPECT_EQ(favorites(), (std::vector<std::string>{"A [1] #VTID1.wafanfx", "A [2] #VTID1.wafanfx", "A#VTID1.wafanfx"}));
     EXPECT_EQ(value(favorite("A [2] #VTID1.wafanfx"), 0, 507), L"A#VTID1");
 
+    // The name and its numbers 1 to 9 taken: the tenth number is the last one tried.
+    for (int n = 3; n <= 9; ++n) seed("A [" + std::to_string(n) + "] #VTID1.wafanfx");
+    EXPECT_EQ(insert(wall("createUniqueName")), END);
+    EXPECT_EQ(value(favorite("A [10] #VTID1.wafanfx"), 0, 507), L"A#VTID1");
+
     // All ten numbered names taken: nothing is written over.
-    for (int n = 3; n <= 10; ++n) seed("A [" + std::to_string(n) + "] #VTID1.wafanfx");
     const auto before = favorites();
     Keeper keeper;
     EXPECT_EQ(insert(wall("createUniqueName"), keeper), FAIL);

@@ -248,6 +248,83 @@ TEST(AllplanCompositions, TemplatesOfTheInstallation) {
     EXPECT_EQ(logCount(state, "[message] Problem to open the file."), 1u);
 }
 
+// Messages nested 10^4 to 10^6 deep (arrays and objects) in what each handler reads: a
+// material, a composition insert and an apply are answered as any other, on the host's own
+// thread (under wine with the Windows stack).
+TEST(AllplanCompositions, DeepMessagesAreAnswered) {
+    TempLogFolder temp("compositions-deep");
+    for (const size_t depth : {size_t(10000), size_t(100000), size_t(1000000)}) {
+        for (const bool objects : {false, true}) {
+            std::string deep;
+            for (size_t i = 0; i < depth; ++i) deep += objects ? "{\"a\":" : "[";
+            deep += objects ? "{}" : "[]";
+            deep.append(depth, objects ? '}' : ']');
+            const auto withDeepDataBim = [&deep](std::string json) {
+                return json.insert(json.find("\"data_bim\":{") + 12, "\"x\":" + deep + ",");
+            };
+            const std::string material =
+                R"({"type":"material","data":{"nazev":"M","plugin_data":{"Allplan":{"metadata":)" + deep + "}}}}";
+            auto state = run(scenario({material,
+                                       withDeepDataBim(compositionJson("insert", "Wall", "D#VTID1", {{"wall", 100}})),
+                                       withDeepDataBim(compositionJson("apply", "Wall", "E#VTID2", {{"wall", 100}}))}));
+            const std::string where = std::to_string(depth) + (objects ? " objects" : " arrays");
+            EXPECT_EQ(replies(state), (std::vector<std::string>{kOk, kOk, kOk})) << where;
+            EXPECT_EQ(favoriteNames(state), (std::vector<std::string>{"D#VTID1.wafanfx", "E#VTID2.wafanfx"})) << where;
+            EXPECT_EQ(state["escapedExceptions"].GetInt(), 0) << where;
+        }
+    }
+}
+
+// A name holding a NUL would name another favourite or material (the file name is cut or
+// cleaned at it): refused before any host call with one line naming the field, so the
+// favourite of the name before the NUL is neither asked about nor written over.
+TEST(AllplanCompositions, NamesHoldingANulAreRefused) {
+    TempLogFolder temp("compositions-nul");
+    std::vector<TestLayer> nulLayer = {{"wall", 100, "Cihla\\u0000X"}};
+    std::string nulMaterial = compositionJson("insert", "Wall", "W#VTID1", {{"wall", 100}});
+    nulMaterial.replace(nulMaterial.find(R"("Priority":200)"), 14, R"("Priority":200,"Material":"B\u0000")");
+    const struct {
+        std::string message;
+        std::string field;
+    } kCases[] = {
+        {compositionJson("insert", "Wall", "W\\u0000X#VTID1", {{"wall", 100}}, "overwrite"), R"("data"."nazev")"},
+        {compositionJson("insert", "Wall", "W#VTID1", nulLayer, "overwrite"), R"("data"."bim_materials"[0]."data"."nazev")"},
+        {nulMaterial, R"("data"."bim_materials"[0]."data"."plugin_data"."Allplan"."architectureStyle"."Material")"},
+        {R"({"type":"material","data":{"nazev":"\u0000"}})", R"("data"."nazev")"},
+    };
+    std::vector<std::string> messages;
+    for (const auto& c : kCases) messages.push_back(c.message);
+    auto state = run(scenario(messages, R"("favorites": [{"name": "W#VTID1.wafanfx", "text": "seeded"}])"));
+    EXPECT_EQ(replies(state), std::vector<std::string>(std::size(kCases), kFailed));
+    EXPECT_EQ(favoriteNames(state), std::vector<std::string>{"W#VTID1.wafanfx"});
+    EXPECT_STREQ((*favorite(state, "W#VTID1.wafanfx"))["text"].GetString(), "seeded");
+    for (const auto& c : kCases)
+        EXPECT_EQ(logCount(state, "[message] Error: The name " + c.field + " holds a NUL character."),
+                  c.field == R"("data"."nazev")" ? 2u : 1u)
+            << c.field;
+    for (const auto& line : state["log"].GetArray())  // no favourite was looked up
+        EXPECT_NE(std::string(line.GetString()).rfind("[message] favDir in searchForSt", 0), 0u);
+}
+
+// On Windows the file system opens a favourite under the name in another letter case, so an
+// insert of that name asks first; on Linux the lookup stays exact and a second file is made.
+TEST(AllplanCompositions, AFavouriteInAnotherLetterCaseAsksWhereTheFileSystemIgnoresCase) {
+    TempLogFolder temp("compositions-case");
+    auto state = run(scenario({compositionJson("insert", "Wall", "Kapit\\u00e1l#VTID31", {{"wall", 100}})},
+                              R"("favorites": [{"name": "Kapit\u00e1l#VTID31.WAFANFX", "text": "seeded"}])"));
+#ifdef _WIN32
+    EXPECT_EQ(replies(state), std::vector<std::string>{
+                                  "purejson|{\"command\":\"EXISTASK\",\"subtype\":\"skladba\",\"data\":{\"name\": "
+                                  "\"Kapit\xC3\xA1l#VTID31\"}}"});
+    EXPECT_EQ(favoriteNames(state), std::vector<std::string>{"Kapit\xC3\xA1l#VTID31.WAFANFX"});
+#else
+    EXPECT_EQ(replies(state), std::vector<std::string>{kOk});
+    EXPECT_EQ(favoriteNames(state),
+              (std::vector<std::string>{"Kapit\xC3\xA1l#VTID31.WAFANFX", "Kapit\xC3\xA1l#VTID31.wafanfx"}));
+#endif
+    EXPECT_STREQ((*favorite(state, "Kapit\xC3\xA1l#VTID31.WAFANFX"))["text"].GetString(), "seeded");
+}
+
 // The README's sample: a composition inserted, asked about, numbered, applied, and the
 // selection rebuilding the wall, the room and the roof slab.
 TEST(AllplanCompositions, TheSampleScenario) {

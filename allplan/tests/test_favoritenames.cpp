@@ -79,6 +79,10 @@ TEST(FavoriteNames, Sanitize) {
         {L"lpt9.x", L"_lpt9.x"},
         {L"\\CON", L"_CON"},
         {L"C\x01ON", L"_CON"},
+        {L"COM\u00B9", L"_COM\u00B9"},  // the superscript ports of the ArchiCAD rule too
+        {L"lpt\u00B3.x", L"_lpt\u00B3.x"},
+        {L"Com\u00B2 .wafanfx", L"_Com\u00B2 .wafanfx"},
+        {L"COM\u00B4", L"COM\u00B4"},
         {L"COM0", L"COM0"},
         {L"COM10", L"COM10"},
         {L"CONSOLE", L"CONSOLE"},
@@ -134,9 +138,18 @@ TEST(FavoriteNames, SearchForStFindsExactNamesOfRegularFiles) {
     favorites.file(kClef + L" Stěna#VTID4.wafanfx");
     fs::create_directory(favorites.folder() / "Y.wafanfx");
 
+    // A capital extension: exact on Linux; on Windows the file system opens that file under
+    // the name, so writing would replace it.
     std::wstring found = L"unchanged";
-    EXPECT_FALSE(searchForSt(Wall, L"Wall A#VTID1", found));  // capital extension
+#ifdef _WIN32
+    EXPECT_TRUE(searchForSt(Wall, L"Wall A#VTID1", found));
+    EXPECT_EQ(found, favorites.hostPath() + L"Wall A#VTID1.wafanfx");
+    const size_t ends = 4;
+#else
+    EXPECT_FALSE(searchForSt(Wall, L"Wall A#VTID1", found));
     EXPECT_EQ(found, L"unchanged");
+    const size_t ends = 5;
+#endif
     EXPECT_FALSE(searchForSt(Wall, L"Y", found));  // a folder is no hit
     EXPECT_FALSE(searchForSt(AnyButSlab, L"Z", found));
     EXPECT_FALSE(searchForSt(static_cast<FavoriteKind>(77), L"Z", found));
@@ -156,7 +169,7 @@ TEST(FavoriteNames, SearchForStFindsExactNamesOfRegularFiles) {
 
     const std::string dir = WideToUtf8(favorites.hostPath());
     EXPECT_EQ(favorites.temp().count("[message] favDir in searchForSt " + dir), 9u);
-    EXPECT_EQ(favorites.temp().count("[message] searchForSt end"), 5u);
+    EXPECT_EQ(favorites.temp().count("[message] searchForSt end"), ends);
 }
 
 TEST(FavoriteNames, SearchLogsEachEntry) {

@@ -61,7 +61,8 @@ void ApplyToElement(const API_Elem_Head& head, Int16 usage, Int16 compositeIndex
     WriteReport_Err("APIDb_GetContainingDatabaseID", containingErr);
     WriteReport(" Current DB is %d \n Elem DB is %d", static_cast<int>(current.typeID),
                 static_cast<int>(containing.typeID));
-    if (containingErr == NoError) ChangeDatabase(containing);
+    // Without the current database there is no way back: the change is tried where the host is.
+    if (currentErr == NoError && containingErr == NoError) ChangeDatabase(containing);
 
     element.header.typeID = type;
     const CompositeFields fields = CompositeFieldsOf(element);

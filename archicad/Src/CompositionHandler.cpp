@@ -81,7 +81,7 @@ bool CollectLayers(CommunicationAutomaton& automaton, const Value& entries, cons
         Int16 index = 0;
         if (SearchAttributeByName(automaton, API_BuildingMaterialID, nameBytes.c_str(), index)) {
             layers.push_back({name, index, thicknesses[i],
-                              CompositeLayerFlags(i, count, above, below, function->GetString())});
+                              CompositeLayerFlags(i, count, above, below, *function)});
             created = false;
             ++i;
             continue;
@@ -97,11 +97,6 @@ bool CollectLayers(CommunicationAutomaton& automaton, const Value& entries, cons
         created = true;
     }
     return true;
-}
-
-bool EqualsIgnoringCase(const char* text, const char* word) {
-    const Value value(rapidjson::StringRef(text));
-    return JsonStringEqualsIgnoringCase(value, word);
 }
 
 // A handle of count entries of T (at least one), cleared.
@@ -120,9 +115,10 @@ void KillEntries(T**& handle) {
 
 }  // namespace
 
-Int16 CompositeLayerFlags(UInt32 i, UInt32 count, UInt32 above, UInt32 below, const char* materialFunction) {
+Int16 CompositeLayerFlags(UInt32 i, UInt32 count, UInt32 above, UInt32 below, const Value& materialFunction) {
     if (above <= i && i < count - below) return APICWallComp_Core;
-    if (EqualsIgnoringCase(materialFunction, "Finish1") || EqualsIgnoringCase(materialFunction, "Finish2"))
+    if (JsonStringEqualsIgnoringCase(materialFunction, "Finish1") ||
+        JsonStringEqualsIgnoringCase(materialFunction, "Finish2"))
         return APICWallComp_Finish;
     return 0;
 }
@@ -157,6 +153,10 @@ AutomatonState onComposition(CommunicationAutomaton& automaton, const Value& doc
     if (nazev == nullptr || entries == nullptr || !entries->IsArray() || thicknessList == nullptr ||
         !thicknessList->IsArray())
         return FAIL;
+    // Every name that reaches the host, before the first host call.
+    if (!CheckNameHoldsNoNul(*nazev, "\"data\".\"nazev\"")) return FAIL;
+    for (rapidjson::SizeType i = 0; i < entries->Size(); ++i)
+        if (!CheckMaterialNames((*entries)[i], "\"data\".\"bim_materials\"[" + std::to_string(i) + "].")) return FAIL;
 
     UInt32 above = 0, below = 0;
     ReadCoreBounds(*data, above, below);

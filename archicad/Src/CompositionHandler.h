@@ -28,8 +28,9 @@ AutomatonState onComposition(CommunicationAutomaton& automaton, const rapidjson:
 
 // The layer flags of layer i of count with the numbers of layers above and below the core:
 // core when above <= i < count - below (32-bit unsigned), else finish for "Finish1" and
-// "Finish2" in any letter case.
-Int16 CompositeLayerFlags(UInt32 i, UInt32 count, UInt32 above, UInt32 below, const char* materialFunction);
+// "Finish2" in any letter case (the whole JSON string: "Finish1\u0000x" is no finish).
+Int16 CompositeLayerFlags(UInt32 i, UInt32 count, UInt32 above, UInt32 below,
+                          const rapidjson::Value& materialFunction);
 // The usage bits of "UseWith" (walls 1, slabs 2, roofs 4, shells 8); a word that is none of
 // them clears the bits gathered so far.
 Int16 CompositeUsageBits(const rapidjson::Value& useWith);

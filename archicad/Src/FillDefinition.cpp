@@ -253,7 +253,8 @@ bool CheckRequiredMembers(const Value& value, const RequiredMember* members, siz
 }
 
 bool CreateFill(const Value& definition) {
-    if (!CheckRequiredMembers(definition, kCommonMembers)) return false;
+    if (!CheckRequiredMembers(definition, kCommonMembers) || !CheckNameHoldsNoNul(definition["name"], "\"name\""))
+        return false;
     API_Attribute attribute = ClearedAttribute(API_FilltypeID);
     FillBlocks blocks;
     const std::string name = HostBytes(HostText(definition["name"].GetString()));

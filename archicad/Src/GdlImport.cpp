@@ -5,6 +5,7 @@
 #include "BuildVersion.h"
 #include "HostText.h"
 #include "Report.h"
+#include "browserlink/filenames.h"
 #include "browserlink/jsonnumbers.h"
 #include "browserlink/settings.h"
 
@@ -26,20 +27,6 @@ std::string ExtensionOf(const std::string& name, bool* has = nullptr) {
     const size_t dot = name.rfind('.');
     if (has != nullptr) *has = dot != std::string::npos;
     return dot == std::string::npos ? std::string() : name.substr(dot + 1);
-}
-
-bool IsReservedDeviceName(const std::string& name) {
-    std::string stem = name.substr(0, name.find('.'));
-    while (!stem.empty() && stem.back() == ' ') stem.pop_back();
-    for (char& c : stem)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    for (const char* device : {"CON", "PRN", "AUX", "NUL"})
-        if (stem == device) return true;
-    if (stem.compare(0, 3, "COM") != 0 && stem.compare(0, 3, "LPT") != 0) return false;
-    // COM1 to COM9 and LPT1 to LPT9, and with a superscript 1, 2 or 3 (UTF-8) in place of the digit.
-    const std::string port = stem.substr(3);
-    if (port.size() == 1) return port[0] >= '1' && port[0] <= '9';
-    return port == "\xC2\xB9" || port == "\xC2\xB2" || port == "\xC2\xB3";
 }
 
 bool NameEquals(const API_AddParType& parameter, const std::string& name) {
@@ -94,7 +81,7 @@ void InsertGdlObjectTest() {
     const std::string text = ReadFileText(LocationOf(GdlImportFilePath(), CC_Default));
     rapidjson::Document document;
     try {
-        document.Parse(text.c_str(), text.size());
+        document.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
     } catch (...) {
         WriteReport("Object changes: parsing failed.");
         return;

@@ -39,7 +39,8 @@ Int32 RecordVTID(const IfcPropertyRecord& record) {
 std::vector<IfcPropertyRecord> ParseCachedPreferences(const std::string& text) {
     rapidjson::Document document;
     try {
-        document.Parse(text.c_str(), text.size());
+        // The block may have been written by anything: the parse keeps its nesting on the heap.
+        document.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
     } catch (const std::exception&) {
         WriteReport("Preferences are cached wrong.");
         document.SetNull();
@@ -47,7 +48,9 @@ std::vector<IfcPropertyRecord> ParseCachedPreferences(const std::string& text) {
     std::vector<IfcPropertyRecord> records;
     if (document.HasParseError() || !document.IsArray()) {
         if (document.HasParseError()) document.SetNull();
-        DBPrintf("%s\n", text.c_str());
+        const bool cut = text.size() > kDebugTextLimit;
+        DBPrintf("%.*s\n", static_cast<int>(cut ? kDebugTextLimit : text.size()), text.c_str());
+        if (cut) ReportCutText();
         DumpJsonDocument(document);
         WriteReport("Cached preferences is not an array.");
         return records;

@@ -43,12 +43,36 @@ void ReadRecord(const Value& data, const Value* pluginData, BuildingMaterialReco
 
 }  // namespace
 
+bool CheckMaterialNames(const Value& document, const std::string& at) {
+    const Value* data = JsonObject(document, "data");
+    if (data == nullptr) return true;
+    const Value* pluginData = JsonObject(*data, "plugin_data");
+    const Value* pattern = pluginData != nullptr ? JsonObject(*pluginData, "ArchicadPattern") : nullptr;
+    const Value* fill = pattern != nullptr ? JsonObject(*pattern, "archicad_data") : nullptr;
+    // The surface is named by "SurfacePatternName" when "color" is a string, else by "color".
+    const Value* color = JsonString(*data, "color");
+    const Value* surface = color != nullptr && pluginData != nullptr ? JsonString(*pluginData, "SurfacePatternName") : nullptr;
+    const struct {
+        const Value* text;
+        const char* path;
+    } names[] = {
+        {JsonString(*data, "nazev"), "\"data\".\"nazev\""},
+        {fill != nullptr ? JsonString(*fill, "name") : nullptr,
+         "\"data\".\"plugin_data\".\"ArchicadPattern\".\"archicad_data\".\"name\""},
+        {surface != nullptr ? surface : color,
+         surface != nullptr ? "\"data\".\"plugin_data\".\"SurfacePatternName\"" : "\"data\".\"color\""},
+    };
+    for (const auto& name : names)
+        if (name.text != nullptr && !CheckNameHoldsNoNul(*name.text, (at + name.path).c_str())) return false;
+    return true;
+}
+
 AutomatonState parseMaterial(CommunicationAutomaton& automaton, const Value& document, std::string& reply) {
     BuildingMaterialRecord record;
     Int16 found = -1;
     const Value* data = JsonObject(document, "data");
     const Value* nazev = data != nullptr ? JsonString(*data, "nazev") : nullptr;
-    if (nazev == nullptr) return FAIL;
+    if (nazev == nullptr || !CheckMaterialNames(document, "")) return FAIL;
     const Value* pluginData = JsonObject(*data, "plugin_data");
 
     // Both names the host will hold are measured before the first host call.

@@ -29,6 +29,10 @@ struct PhysicalValues {
 AutomatonState parseMaterial(CommunicationAutomaton& automaton, const rapidjson::Value& document,
                              std::string& reply);
 
+// False, with the line naming the field, when a name of the material object that the handler
+// gives the host (the building material's, its fill's or its surface's) holds a NUL; at is
+// the object's path in the message ("" for the message itself).
+bool CheckMaterialNames(const rapidjson::Value& document, const std::string& at);
 // The index of the existing pen whose colour is nearest (1 when no pen can be read).
 Int16 FindClosestPen(const API_RGBColor& color);
 // A surface of the name (8-bit text) and colour, created or existing; index is -1 unless true.

@@ -1,9 +1,11 @@
 #include "Report.h"
 
 #include <cstdio>
+#include <string>
 
 #include <rapidjson/prettywriter.h>
-#include <rapidjson/stringbuffer.h>
+
+#include "browserlink/jsonnumbers.h"
 
 namespace {
 
@@ -84,6 +86,25 @@ const ErrorName kErrorNames[] = {
     {APIERR_MISSINGDEF, "APIERR_MISSINGDEF"},
 };
 
+// The writer's output: the first kDebugTextLimit bytes, and whether more came.
+class CappedText {
+public:
+    typedef char Ch;
+    void Put(char c) {
+        if (text_.size() < kDebugTextLimit)
+            text_ += c;
+        else
+            cut_ = true;
+    }
+    void Flush() {}
+    const std::string& text() const { return text_; }
+    bool cut() const { return cut_; }
+
+private:
+    std::string text_;
+    bool cut_ = false;
+};
+
 const char* findName(const ErrorName* names, size_t count, GSErrCode code) {
     for (size_t i = 0; i < count; ++i)
         if (names[i].code == code) return names[i].name;
@@ -116,10 +137,18 @@ const char* AttrTypeName(UInt32 type) {
     return type < kAttrTypeNameCount ? kAttrTypeNames[type] : "???";
 }
 
+void ReportCutText() { WriteReport("The text above is cut after its first %u bytes.", unsigned(kDebugTextLimit)); }
+
 void DumpJsonDocument(const rapidjson::Document& document) {
-    rapidjson::StringBuffer buffer;
-    rapidjson::PrettyWriter<rapidjson::StringBuffer> writer(buffer);
+    CappedText text;
+    rapidjson::PrettyWriter<CappedText> writer(text);
     writer.SetIndent(' ', 4);
-    document.Accept(writer);
-    DBPrintf("%s", buffer.GetString());
+    // Ended as soon as the text is cut: an indented dump of depth d is some d * d bytes, and
+    // the walk keeps no more than the levels it has written.
+    AcceptWithoutRecursion(document, writer, [&text] { return !text.cut(); });
+    DBPrintf("%s", text.text().c_str());
+    if (text.cut()) {
+        DBPrintf("\n");
+        ReportCutText();
+    }
 }

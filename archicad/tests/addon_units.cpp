@@ -9,6 +9,9 @@
 #include <sstream>
 #include <string>
 
+#include <rapidjson/prettywriter.h>
+#include <rapidjson/stringbuffer.h>
+
 #include "BuildVersion.h"
 #include "Report.h"
 #include "ZunPlugin.h"
@@ -264,6 +267,59 @@ TEST_F(AddOnTest, DumpJsonDocumentPrintsTextsUnchanged) {
     document.Parse("{\"name\":\"100% %d %s\",\"list\":[1]}");
     DumpJsonDocument(document);
     EXPECT_EQ(debug(), "{\n    \"name\": \"100% %d %s\",\n    \"list\": [\n        1\n    ]\n}");
+}
+
+// Value nested depth times: [[...]] or {"a":{"a":...}} around an empty innermost one.
+std::string Nested(size_t depth, bool objects) {
+    std::string text;
+    text.reserve(depth * 6);
+    for (size_t i = 0; i < depth; ++i) text += objects ? "{\"a\":" : "[";
+    text += objects ? "{}" : "[]";
+    text.append(depth, objects ? '}' : ']');
+    return text;
+}
+
+// The dump is what the library's indented writer makes of the document, cut after its first
+// 64 KiB with a line that says so: every kind of value, and nestings whose full dump would
+// grow with the square of the depth (1,000 levels: some 4 MB; 100,000 levels: 40 GB).
+TEST_F(AddOnTest, DumpJsonDocumentIsTheIndentedTextCutAfter64KiB) {
+    const struct {
+        std::string json;
+        bool cut;
+    } kCases[] = {
+        {R"({"s":"a\"\\\u0001%","t":true,"f":false,"n":null,"i":-3,"u":4000000000,"l":-9000000000,)"
+         R"("v":18000000000000000000,"d":0.5,"e":1e-05,"o":{},"a":[],"x":[[1,{"k":[2]}]]})",
+         false},
+        {"[" + std::string(70000, ' ') + "\"" + std::string(70000, 'w') + "\"]", true},
+        {Nested(1000, false), true},
+        {Nested(1000, true), true},
+        {Nested(100000, true), true},
+    };
+    for (const auto& c : kCases) {
+        rapidjson::Document document;
+        document.Parse<rapidjson::kParseIterativeFlag>(c.json.c_str());
+        ASSERT_FALSE(document.HasParseError());
+        std::string expected;
+        if (c.json.size() < 200000) {  // the library's own writer, where it can take the document
+            rapidjson::StringBuffer full;
+            rapidjson::PrettyWriter<rapidjson::StringBuffer> writer(full);
+            writer.SetIndent(' ', 4);
+            document.Accept(writer);
+            expected.assign(full.GetString(), full.GetSize());
+        }
+        const size_t start = debug().size();
+        DumpJsonDocument(document);
+        const std::string dump = debug().substr(start);
+        const std::string cutLine = "\nThe text above is cut after its first 65536 bytes.\n";
+        if (!c.cut) {
+            EXPECT_EQ(dump, expected);
+            continue;
+        }
+        ASSERT_EQ(dump.size(), kDebugTextLimit + cutLine.size());
+        EXPECT_EQ(dump.substr(kDebugTextLimit), cutLine);
+        if (!expected.empty()) EXPECT_EQ(dump.substr(0, kDebugTextLimit), expected.substr(0, kDebugTextLimit));
+        else EXPECT_EQ(dump.substr(0, 12), "{\n    \"a\": {");
+    }
 }
 
 struct NameCase {

@@ -190,34 +190,43 @@ TEST_F(ApplyTest, ElementsThatCannotBeReadAreSkipped) {
 }
 
 // The element's database is made current for the change and the current one restored; a
-// database that cannot be read is not switched to, nor back to.
+// database that cannot be read is not switched to, nor back to. Without the current one
+// there is no way back, so the change is tried where the host is (a wall of the floor plan
+// is changed, one of a worksheet is refused) and the host ends where it began.
 TEST_F(ApplyTest, DatabaseSwitchAndBack) {
+    const std::string badDatabase = actest::Pick<std::string>("Error: APIERR_BADDATABASE",
+                                                              "Error: " + std::to_string(APIERR_BADDATABASE));
     const struct {
         const char* fail;
-        bool changed;
-        int currentAfter;  // position in the host's database list
+        bool changed;        // the wall in the worksheet; the wall of the floor plan always is
+        bool refusedInPlace;  // its change was tried in the floor plan
         const char* logged;  // a database that cannot be read is logged from its cleared record
     } kCases[] = {
-        {"[]", true, 0, " Current DB is 1 \n Elem DB is 11\n"},
-        {R"(["APIDb_GetContainingDatabaseID"])", false, 0, " Current DB is 1 \n Elem DB is 0\n"},  // refused outside it
-        {R"(["APIDb_GetCurrentDatabaseID"])", true, 1, " Current DB is 0 \n Elem DB is 11\n"},    // no way back
-        {R"(["APIDb_ChangeCurrentDatabaseID"])", false, 0, " Current DB is 1 \n Elem DB is 11\n"},
+        {"[]", true, false, " Current DB is 1 \n Elem DB is 11\n"},
+        {R"(["APIDb_GetContainingDatabaseID"])", false, true, " Current DB is 1 \n Elem DB is 0\n"},
+        {R"(["APIDb_GetCurrentDatabaseID"])", false, true, " Current DB is 0 \n Elem DB is 11\n"},
+        {R"(["APIDb_ChangeCurrentDatabaseID"])", false, true, " Current DB is 1 \n Elem DB is 11\n"},
     };
     load(std::string("{\"attributes\": ") + kAttributes + R"(, "databases": [{"title": "List", "type": "worksheet"}],
-      "elements": [{"guid": "{00000000-0000-4000-8000-000000000001}", "type": "wall", "database": "List"}],
-      "selection": ["{00000000-0000-4000-8000-000000000001}"]})");
+      "elements": [{"guid": "{00000000-0000-4000-8000-000000000001}", "type": "wall", "database": "List"},
+                   {"guid": "{00000000-0000-4000-8000-000000000002}", "type": "wall"}],
+      "selection": ["{00000000-0000-4000-8000-000000000001}", "{00000000-0000-4000-8000-000000000002}"]})");
     for (const auto& c : kCases) {
         failing(c.fail);
         model.currentDatabase = model.databases[0].info.databaseUnId;
-        element(1).changes = 0;
-        element(1).ifcAttributes.clear();
+        for (int n : {1, 2}) {
+            element(n).changes = 0;
+            element(n).ifcAttributes.clear();
+        }
         const size_t logStart = model.debugText().size();
         EXPECT_EQ(apply(kWallsOnly), NoError);
-        EXPECT_NE(model.debugText().find(c.logged, logStart), std::string::npos) << c.fail;
+        const std::string log = model.debugText().substr(logStart);
+        EXPECT_NE(log.find(c.logged), std::string::npos) << c.fail;
+        EXPECT_EQ(log.find(badDatabase) != std::string::npos, c.refusedInPlace) << c.fail;
         EXPECT_EQ(element(1).changes, c.changed ? 1 : 0) << c.fail;
-        EXPECT_EQ(element(1).ifcAttributes.size(), 1u) << c.fail;  // written also after a failed change
-        EXPECT_EQ(model.currentDatabase, model.databases[static_cast<size_t>(c.currentAfter)].info.databaseUnId)
-            << c.fail;
+        EXPECT_EQ(element(2).changes, 1) << c.fail;
+        for (int n : {1, 2}) EXPECT_EQ(element(n).ifcAttributes.size(), 1u) << c.fail;  // also after a failed change
+        EXPECT_EQ(model.currentDatabase, model.databases[0].info.databaseUnId) << c.fail;
     }
     EXPECT_TRUE(logged(" Current DB is 1 "));
     EXPECT_TRUE(logged(" Elem DB is 11"));

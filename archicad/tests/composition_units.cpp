@@ -59,7 +59,7 @@ std::string composition(const std::string& name, const std::string& layers, cons
 TEST(CompositeLayers, CoreBeatsFinish) {
     const struct {
         UInt32 count, above, below;
-        const char* function;
+        std::string function;
         std::vector<Int16> flags;
     } cases[] = {
         {3, 0, 0, "Finish1", {2, 2, 2}},             // no bounds: every layer is core
@@ -70,10 +70,12 @@ TEST(CompositeLayers, CoreBeatsFinish) {
         {3, 4, 0, "finish2", {32, 32, 32}},          // above beyond the count: no core
         {2, 1, 1, "Finish3", {0, 0}},
         {2, 1, 1, "Finish1 ", {0, 0}},
+        {2, 1, 1, std::string("Finish1\0x", 9), {0, 0}},  // the whole text is compared
     };
     for (const auto& c : cases) {
         std::vector<Int16> flags;
-        for (UInt32 i = 0; i < c.count; ++i) flags.push_back(CompositeLayerFlags(i, c.count, c.above, c.below, c.function));
+        const rapidjson::Value function(rapidjson::StringRef(c.function.data(), c.function.size()));
+        for (UInt32 i = 0; i < c.count; ++i) flags.push_back(CompositeLayerFlags(i, c.count, c.above, c.below, function));
         EXPECT_EQ(flags, c.flags) << c.count << " " << c.above << " " << c.below << " " << c.function;
     }
 }
@@ -262,6 +264,32 @@ TEST_F(CompositionTest, NamesThatDoNotFitTheHostFailBeforeTheyReachIt) {
     ASSERT_EQ(run(composition(edge, "", "")), END);
     EXPECT_EQ(run(composition(edge, "", "", "", R"("options":{"action":"createUniqueName"},)")), FAIL);
     EXPECT_EQ(list(API_CompWallID).size(), 1u);
+}
+
+// A composite or layer name holding a NUL would reach the host as the text before it: the
+// message is refused before any host call (no search, no material, no record stored), with
+// one line naming the field; the existing "Beton" of the first layer is not touched.
+TEST_F(CompositionTest, ANameHoldingANulFailsBeforeAnyHostCall) {
+    const struct {
+        std::string message;
+        const char* field;
+    } kCases[] = {
+        {composition("Stěna\\u0000X", layer("Beton"), "10"), R"("data"."nazev")"},
+        {composition("Stěna", layer("Beton") + "," + layer("Cihla\\u0000X"), "10,20"),
+         R"("data"."bim_materials"[1]."data"."nazev")"},
+        {composition("Stěna", layer("Beton") + R"(,{"data":{"nazev":"Nová","plugin_data":{"ArchicadPattern":)"
+                                                  R"({"archicad_data":{"name":"F\u0000"}}}},"vazba":{}})",
+                     "10,20"),
+         R"("data"."bim_materials"[1]."data"."plugin_data"."ArchicadPattern"."archicad_data"."name")"},
+    };
+    for (const auto& c : kCases) {
+        const size_t logStart = model.debugText().size();
+        EXPECT_EQ(run(c.message), FAIL) << c.message;
+        EXPECT_EQ(model.debugText().substr(logStart), std::string("Error: The name ") + c.field + " holds a NUL character.\n");
+    }
+    EXPECT_TRUE(list(API_CompWallID).empty());
+    EXPECT_EQ(list(API_BuildingMaterialID).size(), 2u);
+    EXPECT_FALSE(model.hasPreferences);
 }
 
 TEST_F(CompositionTest, MoreLayersThanTheCountHoldsFail) {

@@ -409,6 +409,19 @@ TEST(FillWriters, WriteOneMemberPerLine) {
     EXPECT_STREQ(d["s"].GetString(), "a\"b\\c\n\x01");
 }
 
+// A name holding a NUL would reach the host as the text before it, here an existing fill's
+// name that would count as created: refused with one line, before the host is asked.
+TEST_F(FillTest, ANameHoldingANulIsRefused) {
+    model.defaultCode = actest::kIntactCode;
+    load(R"({"fills": [{"name": "Šrafa"}]})");
+    Document d;
+    d.Parse(kVector);
+    setJson(d, "/name", "\"Šrafa\\u0000X\"");
+    EXPECT_FALSE(create(d));
+    EXPECT_EQ(debug(), "Error: The name \"name\" holds a NUL character.\n");
+    EXPECT_EQ(fills().size(), 1u);
+}
+
 // ---- the dump and loading it back ------------------------------------------------------------
 
 class FillFileTest : public FillTest {
@@ -482,6 +495,26 @@ TEST_F(FillFileTest, DumpIsJsonThatLoadsBackIntoTheSameFills) {
     EXPECT_NE(debug().find("FillSolid\n"), std::string::npos);
     EXPECT_NE(debug().find("FillImage\n"), std::string::npos);
     EXPECT_EQ(model.liveHandles(), 0u);
+}
+
+// Angles that print in exponent form load back: 1e-05 has an exponent, so it passes as
+// "double" as it stands (with ".0" added the file would be no JSON).
+TEST_F(FillFileTest, AnglesInExponentFormLoadBack) {
+    Document d;
+    d.Parse(kSymbol);
+    setJson(d, "/arcs/0/angle", "1e-05");
+    setJson(d, "/fills/0/subArcs/0/arcAngle", "1e-05");
+    ASSERT_TRUE(create(d));
+    DumpFills();
+    const std::string text = file();
+    EXPECT_NE(text.find("\"angle\": 1e-05\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"arcAngle\": 1e-05\n"), std::string::npos) << text;
+    const HostAttribute original = fills()[0];
+    fills().clear();
+    LoadFills();
+    ASSERT_EQ(fills().size(), 1u) << debug();
+    EXPECT_EQ(fills()[0].blocks, original.blocks);
+    EXPECT_EQ(block<API_PolyArc>(fills()[0], 8)[0].arcAngle, 1e-05);
 }
 
 TEST(FillFile, IsASettingWithItsDefault) {

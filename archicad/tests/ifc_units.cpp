@@ -10,6 +10,7 @@
 
 #include "IfcRecord.h"
 #include "IfcRecordStore.h"
+#include "Report.h"
 #include "acapi/hosttable.h"
 #include "hostmodel.h"
 #include "modeltest.h"
@@ -341,6 +342,41 @@ TEST_F(IfcTest, UnusableBlocksAreReplacedByTheNewRecord) {
     }
     // The unreadable text reaches the debug output as it stands, "%d" included.
     EXPECT_NE(debug().find("[{\"Name\": 5%d\nnull"), std::string::npos) << debug();
+}
+
+// A block nested 10^4 to 10^6 deep is read without recursion: nested arrays are one
+// element that is no record; nested objects are no array, and the text and its dump reach
+// the debug output cut after 64 KiB. Either way the next store replaces the block.
+TEST_F(IfcTest, DeepBlocksAreReadAndReplaced) {
+    const std::string cut = "The text above is cut after its first 65536 bytes.\n";
+    for (const size_t depth : {size_t(10000), size_t(100000), size_t(1000000)}) {
+        for (const bool objects : {false, true}) {
+            std::string block;
+            for (size_t i = 0; i < depth; ++i) block += objects ? "{\"a\":" : "[";
+            block += objects ? "{}" : "[]";
+            block.append(depth, objects ? '}' : ']');
+            setPreferences(2, block + std::string(1, '\0'));
+            const size_t start = debug().size();
+            StoreIFCRecordByVTID(named("New #VTID1"));
+            const std::string log = debug().substr(start);
+            const std::string where = std::to_string(depth) + (objects ? " objects" : " arrays");
+            const std::vector<std::string> stored =
+                objects ? std::vector<std::string>{"New #VTID1"} : std::vector<std::string>{"", "New #VTID1"};
+            EXPECT_EQ(names(ReadCachedPreferences()), stored) << where;
+            if (!objects) {
+                EXPECT_EQ(log, "This loadFromJson failed.\n") << where;
+                continue;
+            }
+            // The text (cut when longer than the limit), its dump (always cut here), the line.
+            const bool textCut = block.size() > kDebugTextLimit;
+            const std::string text = textCut ? block.substr(0, kDebugTextLimit) + "\n" + cut : block + "\n";
+            EXPECT_EQ(log.substr(0, text.size()), text) << where;
+            EXPECT_EQ(log.substr(text.size(), 24), "{\n    \"a\": {\n        \"a\"") << where;
+            const std::string end = "\n" + cut + "Cached preferences is not an array.\n";
+            EXPECT_EQ(log.substr(log.size() - end.size()), end) << where;
+            EXPECT_LT(log.size(), 2 * kDebugTextLimit + 200) << where;
+        }
+    }
 }
 
 TEST_F(IfcTest, BlockThatCannotBeReadIsLeftAsItIs) {

@@ -338,6 +338,34 @@ TEST_F(MaterialTest, UniqueNameFailsWhenEverySuffixIsTaken) {
     EXPECT_EQ(lines().back(), "CreateBuildingMatreial - Material already exists, id=1001.");
 }
 
+// The host may answer APIERR_NAMEALREADYUSED from the creation (a name the search did not
+// find): the name counts as taken, so the page's answer goes on as for APIERR_ATTREXIST.
+TEST_F(MaterialTest, NameAlreadyUsedFromTheCreationIsATakenName) {
+    const struct {
+        const char* action;
+        size_t tries;      // creations answered "already used"
+        bool oldDeleted;
+    } kCases[] = {{"overwrite", 2, true}, {"createUniqueName", 1001, false}};
+    failing("[{\"call\": \"ACAPI_Attribute_Create buildingMaterial\", \"error\": " +
+            std::to_string(APIERR_NAMEALREADYUSED) + "}]");
+    for (const auto& c : kCases) {
+        model.attributes.clear();
+        load(kExisting);
+        const size_t logStart = model.debugText().size();
+        EXPECT_EQ(run(std::string(R"({"data": {"nazev": "Beton"}, "options": {"action": ")") + c.action + "\"}}"), FAIL);
+        const std::string log = model.debugText().substr(logStart);
+        size_t taken = 0;
+        for (size_t at = 0; (at = log.find("CreateBuildingMatreial - Material already exists, id=0.\n", at)) !=
+                            std::string::npos;
+             ++at)
+            ++taken;
+        EXPECT_EQ(taken, c.tries) << c.action;
+        EXPECT_EQ(log.find("Error occured during creation"), std::string::npos) << c.action;
+        ASSERT_EQ(list(API_BuildingMaterialID).size(), 1u) << c.action;
+        EXPECT_EQ(list(API_BuildingMaterialID)[0].deleted, c.oldDeleted) << c.action;
+    }
+}
+
 TEST_F(MaterialTest, AnOptionsAnswerIsIgnoredForAFreeName) {
     load(kPens);
     ASSERT_EQ(run(R"({"data": {"nazev": "Nový"}, "options": {"action": "createUniqueName"}})"), END);
@@ -346,6 +374,38 @@ TEST_F(MaterialTest, AnOptionsAnswerIsIgnoredForAFreeName) {
 }
 
 // ---- the name rule --------------------------------------------------------------------------------
+
+// A name holding a NUL ("\u0000" from the page) would reach the host as the text before it,
+// the name of another attribute: it is refused before any host call, with one line naming
+// the field, and the existing "Beton" is neither asked about nor written over.
+TEST_F(MaterialTest, ANameHoldingANulFailsBeforeAnyHostCall) {
+    load(kExisting);
+    const struct {
+        const char* data;
+        const char* field;
+    } kCases[] = {
+        {R"({"nazev": "Beton\u0000X"})", R"("data"."nazev")"},
+        {R"({"nazev": "\u0000"})", R"("data"."nazev")"},
+        {R"({"nazev": "N", "plugin_data": {"ArchicadPattern": {"archicad_data": {"name": "F\u0000"}}}})",
+         R"("data"."plugin_data"."ArchicadPattern"."archicad_data"."name")"},
+        {R"({"nazev": "N", "color": "#FF0000", "plugin_data": {"SurfacePatternName": "S\u0000x"}})",
+         R"("data"."plugin_data"."SurfacePatternName")"},
+        {R"({"nazev": "N", "color": "#FF0000\u0000x"})", R"("data"."color")"},
+    };
+    for (const auto& c : kCases) {
+        const size_t logStart = model.debugText().size();
+        EXPECT_EQ(run(std::string("{\"data\": ") + c.data + R"(, "options": {"action": "overwrite"}})"), FAIL)
+            << c.data;
+        EXPECT_EQ(model.debugText().substr(logStart), std::string("Error: The name ") + c.field + " holds a NUL character.\n")
+            << c.data;
+    }
+    EXPECT_EQ(list(API_FilltypeID).size(), 1u);
+    EXPECT_EQ(list(API_MaterialID).size(), 1u);
+    ASSERT_EQ(list(API_BuildingMaterialID).size(), 1u);
+    EXPECT_FALSE(list(API_BuildingMaterialID)[0].deleted);
+    // A NUL in a text that names nothing is the page's business.
+    EXPECT_EQ(run(R"({"data": {"nazev": "N", "popis": "a\u0000b"}})"), END);
+}
 
 TEST_F(MaterialTest, NameRuleCountsThe8BitForm) {
     EXPECT_TRUE(AttributeNameFits(std::string(255, 'a').c_str()));

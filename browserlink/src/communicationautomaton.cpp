@@ -51,18 +51,18 @@ DocumentStackFrame::DocumentStackFrame(AutomatonState s, rapidjson::Document&& d
 
 DocumentStackFrame::DocumentStackFrame(AutomatonState s) : state(s) {}
 
-// A copy's values are its own, but the texts of a document parsed in place stay in the
-// message (the library copies such texts by reference), so the copy shares its memory too.
+// A copy's values and texts are its own, made without recursion; it keeps the message's
+// memory as the frame it copies does.
 DocumentStackFrame::DocumentStackFrame(const DocumentStackFrame& other)
     : state(other.state), memory(other.memory) {
-    document.CopyFrom(other.document, document.GetAllocator());
+    CopyJsonDocument(other.document, document);
 }
 
 DocumentStackFrame& DocumentStackFrame::operator=(const DocumentStackFrame& other) {
     if (this != &other) {
         state = other.state;
         rapidjson::Document copy;
-        copy.CopyFrom(other.document, copy.GetAllocator());
+        CopyJsonDocument(other.document, copy);
         document = std::move(copy);
         memory = other.memory;
     }

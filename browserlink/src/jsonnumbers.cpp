@@ -3,6 +3,9 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+
+#include "browserlink/host.h"
 
 namespace {
 
@@ -62,6 +65,20 @@ const rapidjson::Value* JsonObject(const rapidjson::Value& object, const char* n
 const rapidjson::Value* JsonString(const rapidjson::Value& object, const char* name) {
     const rapidjson::Value* v = JsonMember(object, name);
     return v != nullptr && v->IsString() ? v : nullptr;
+}
+
+bool CheckNameHoldsNoNul(const rapidjson::Value& text, const char* field) {
+    if (!text.IsString() || std::memchr(text.GetString(), 0, text.GetStringLength()) == nullptr) return true;
+    LinkLogFormat("Error: The name %s holds a NUL character.", field);
+    return false;
+}
+
+void CopyJsonDocument(const rapidjson::Value& source, rapidjson::Document& target) {
+    // The document builds each array and object at its end, at its exact size, as a parse does.
+    auto generate = [&source](rapidjson::Document& builder) {
+        return AcceptWithoutRecursion(source, builder, [] { return true; });
+    };
+    target.Populate(generate);
 }
 
 bool scanHex64(const char* text, uint64_t& out) { return scanHex(text, UINT64_MAX, out); }

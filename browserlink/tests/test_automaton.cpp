@@ -334,12 +334,31 @@ TEST_F(AutomatonTest, AMessageParsedInPlaceIsSharedByItsFrameOnly) {
     EXPECT_EQ(inPlace.depth(), 1u);
 }
 
+// Messages nested 10^4 to 10^6 deep, in arrays and in objects, are answered, and their
+// documents dropped after the step, without walking them; a frame holding one is copied.
 TEST_F(AutomatonTest, DeeplyNestedMessagesAreAnsweredWithoutExhaustingTheStack) {
-    const size_t depth = 1000000;
-    std::string deep = "purejson|{\"data\":{},\"x\":" + std::string(depth, '[') + std::string(depth, ']') + "}";
-    EXPECT_EQ(send(deep).text, kOk);
-    deep.pop_back();  // unfinished: no object
-    EXPECT_TRUE(send(deep).none);
+    for (const size_t depth : {size_t(10000), size_t(100000), size_t(1000000)}) {
+        for (const bool objects : {false, true}) {
+            std::string deep = "purejson|{\"data\":{\"nazev\":\"N\"},\"x\":";
+            for (size_t i = 0; i < depth; ++i) deep += objects ? "{\"x\":" : "[";
+            deep += "0";
+            deep.append(depth, objects ? '}' : ']');
+            deep += "}";
+            EXPECT_EQ(send(deep).text, kOk) << depth;
+            if (depth < 1000000) continue;
+            rapidjson::Document document;
+            document.Parse<rapidjson::kParseIterativeFlag>(deep.c_str() + kPrefixLength);
+            const DocumentStackFrame frame(MATERIAL, std::move(document));
+            const DocumentStackFrame copy(frame);
+            size_t levels = 0;
+            for (const rapidjson::Value* at = &copy.document["x"]; at->IsArray() || at->IsObject(); ++levels)
+                at = at->IsArray() ? &(*at)[0] : &at->MemberBegin()->value;
+            EXPECT_EQ(levels, depth);
+            if (objects) continue;
+            deep.pop_back();  // unfinished: no object
+            EXPECT_TRUE(send(deep).none);
+        }
+    }
 }
 
 TEST_F(AutomatonTest, TraceLinesAroundEachStepAndNoStateNameForApply) {

@@ -1,8 +1,11 @@
 #include <limits>
+#include <string>
 
 #include <gtest/gtest.h>
 
+#include "browserlink/filenames.h"
 #include "browserlink/jsonnumbers.h"
+#include "testsupport.h"
 
 namespace {
 
@@ -119,6 +122,61 @@ TEST(Hex64, SaturatesAndWraps) {
     v = 5;
     EXPECT_FALSE(scanHex64("xyz", v));
     EXPECT_EQ(v, 5u);
+}
+
+// A name holding a NUL anywhere is refused with one line naming the field; every other
+// string passes, and so does a value that is no string (the handlers test kinds themselves).
+TEST(NameText, ANulAnywhereIsRefusedWithTheField) {
+    const struct {
+        std::string bytes;
+        bool passes;
+    } kCases[] = {
+        {std::string("Cihla\0X", 7), false}, {std::string("\0", 1), false}, {std::string("X\0", 2), false},
+        {"Cihla", true},                     {"", true},
+    };
+    for (const auto& c : kCases) {
+        BoundSink bound;
+        const rapidjson::Value text(rapidjson::StringRef(c.bytes.data(), c.bytes.size()));
+        EXPECT_EQ(CheckNameHoldsNoNul(text, "\"data\".\"nazev\""), c.passes) << c.bytes.size();
+        EXPECT_EQ(bound.sink.texts(), c.passes ? std::vector<std::string>{}
+                                               : std::vector<std::string>{
+                                                     "Error: The name \"data\".\"nazev\" holds a NUL character."});
+    }
+    BoundSink bound;
+    EXPECT_TRUE(CheckNameHoldsNoNul(rapidjson::Value(5), "x"));
+    EXPECT_TRUE(bound.sink.texts().empty());
+}
+
+// The copy is deep and equal to its source (one nested a million levels deep: the
+// automaton's frame test).
+TEST(CopyJson, DeepCopyOfEveryKind) {
+    rapidjson::Document source = json(R"({"a":[1,-2,3.5,"t",true,false,null,{"b":{}},[],-9000000000,18000000000000000000],)"
+                                      R"("c":"x\u0000y","d":{"e":[[]]}})");
+    rapidjson::Document copy;
+    copy.SetInt(7);  // replaced
+    CopyJsonDocument(source, copy);
+    EXPECT_TRUE(copy == source);
+    source["a"].PushBack(4, source.GetAllocator());
+    source["c"].SetString("changed", source.GetAllocator());
+    EXPECT_EQ(copy["a"].Size(), 11u);
+    EXPECT_EQ(copy["c"].GetStringLength(), 3u);
+    EXPECT_TRUE(copy["a"][9].IsInt64() && copy["a"][10].IsUint64() && copy["a"][2].IsDouble());
+}
+
+// The one rule of both hosts' file names: Windows devices before the first dot, any case,
+// blanks at the end of the stem dropped, the superscript ports included.
+TEST(DeviceNames, OneRuleForBothHosts) {
+    const struct {
+        const char* name;
+        bool reserved;
+    } kCases[] = {
+        {"CON", true},          {"con.txt", true},          {"Nul .wafanfx", true},   {"aux.a.b", true},
+        {"PRN", true},          {"COM1", true},             {"lpt9.gsm", true},       {"COM\xC2\xB9", true},
+        {"lpt\xC2\xB2.x", true}, {"Com\xC2\xB3", true},       {"COM0", false},          {"COM10", false},
+        {"LPT\xC2\xB4", false},  {"CONSOLE", false},         {" CON", false},          {"CON_", false},
+        {"", false},            {"Stěna#VTID1", false},     {"x.CON", false},         {"COM\xC2", false},
+    };
+    for (const auto& c : kCases) EXPECT_EQ(IsReservedDeviceName(c.name), c.reserved) << c.name;
 }
 
 }  // namespace

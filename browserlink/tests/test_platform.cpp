@@ -69,4 +69,34 @@ TEST(WideFiles, NewReplaceRemove) {
     fs::remove_all(folder);
 }
 
+// A file that opening the path would open: on Windows the file system's lookup ignores
+// letter case, on Linux the name is exact; a folder is no file.
+TEST(WideFiles, FileOpensAtThePathTheFileSystemFinds) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("vantrel-opensat-" + std::to_string(platform::currentProcessId()));
+    fs::remove_all(folder);
+    fs::create_directories(folder / "Sub.wafanfx");
+    std::wstring base = folder.wstring();
+    base += static_cast<wchar_t>(platform::folderSeparator());
+    ASSERT_TRUE(platform::writeNewFile(base + L"Kapit\u00e1l#VTID31.WAFANFX", "x", 1));
+#ifdef _WIN32
+    const bool caseBlind = true;
+#else
+    const bool caseBlind = false;
+#endif
+    const struct {
+        std::wstring name;
+        bool opens;
+    } kCases[] = {
+        {L"Kapit\u00e1l#VTID31.WAFANFX", true},
+        {L"Kapit\u00e1l#VTID31.wafanfx", caseBlind},
+        {L"KAPIT\u00e1L#vtid31.WaFaNfX", caseBlind},
+        {L"Kapital#VTID31.WAFANFX", false},
+        {L"Sub.wafanfx", false},
+        {L"missing.wafanfx", false},
+    };
+    for (const auto& c : kCases) EXPECT_EQ(platform::fileOpensAt(base + c.name), c.opens) << fs::path(c.name).u8string();
+    fs::remove_all(folder);
+}
+
 }  // namespace

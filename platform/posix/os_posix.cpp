@@ -589,6 +589,11 @@ bool pathExists(const std::wstring& path) {
     return ::lstat(utf8Path(path).c_str(), &st) == 0;
 }
 
+bool fileOpensAt(const std::wstring& path) {
+    struct stat st {};
+    return ::stat(utf8Path(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 std::string commonDataFolder() {
     std::string folder = environmentVariable("VANTREL_COMMON_DATA_DIR");
     return folder.empty() ? "/var/tmp" : folder;

@@ -46,6 +46,9 @@ public:
     }
 };
 
+// The document's values live in a memory pool (its own or the message's; RapidJSON's pool
+// frees nothing value by value), so dropping a frame releases blocks without visiting the
+// values: a document nested however deep is dropped without recursion, and copied without it.
 struct DocumentStackFrame {
     AutomatonState state;
     // What the document's values and texts live in when the document does not own them

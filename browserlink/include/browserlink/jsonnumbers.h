@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include <rapidjson/document.h>
 
@@ -11,6 +12,67 @@ const rapidjson::Value* JsonMember(const rapidjson::Value& object, const char* n
 // The member when it is an object (a string); else nullptr.
 const rapidjson::Value* JsonObject(const rapidjson::Value& object, const char* name);
 const rapidjson::Value* JsonString(const rapidjson::Value& object, const char* name);
+
+// False, with the line "Error: The name <field> holds a NUL character.", when the JSON
+// string holds a NUL (the page's "\u0000"): wherever the name goes on as C text, the part
+// before the NUL would name another object. True for every other string.
+bool CheckNameHoldsNoNul(const rapidjson::Value& text, const char* field);
+
+// What Value::Accept does, with the open arrays and objects in a list on the heap instead of
+// recursion, so that the nesting depth cannot exhaust the thread's stack: the handler gets
+// the same calls in the same order (strings and keys with their copy flag set). The walk
+// stops when a call answers false or when more() turns false; true when it went through.
+template <typename Handler, typename More>
+bool AcceptWithoutRecursion(const rapidjson::Value& root, Handler& handler, More more) {
+    struct Open {
+        const rapidjson::Value* container;
+        rapidjson::SizeType next;
+    };
+    std::vector<Open> open;
+    const auto visit = [&](const rapidjson::Value& v) {
+        switch (v.GetType()) {
+            case rapidjson::kNullType: return handler.Null();
+            case rapidjson::kFalseType: return handler.Bool(false);
+            case rapidjson::kTrueType: return handler.Bool(true);
+            case rapidjson::kObjectType: open.push_back({&v, 0}); return handler.StartObject();
+            case rapidjson::kArrayType: open.push_back({&v, 0}); return handler.StartArray();
+            case rapidjson::kStringType: return handler.String(v.GetString(), v.GetStringLength(), true);
+            default: break;
+        }
+        if (v.IsDouble()) return handler.Double(v.GetDouble());
+        if (v.IsInt()) return handler.Int(v.GetInt());
+        if (v.IsUint()) return handler.Uint(v.GetUint());
+        if (v.IsInt64()) return handler.Int64(v.GetInt64());
+        return handler.Uint64(v.GetUint64());
+    };
+    if (!visit(root)) return false;
+    while (!open.empty()) {
+        if (!more()) return false;
+        const rapidjson::Value& container = *open.back().container;
+        const rapidjson::SizeType i = open.back().next++;
+        bool ok;
+        if (container.IsObject()) {
+            if (i < container.MemberCount()) {
+                const auto member = container.MemberBegin() + i;
+                ok = handler.Key(member->name.GetString(), member->name.GetStringLength(), true) && visit(member->value);
+            } else {
+                open.pop_back();
+                ok = handler.EndObject(container.MemberCount());
+            }
+        } else if (i < container.Size()) {
+            ok = visit(container[i]);
+        } else {
+            open.pop_back();
+            ok = handler.EndArray(container.Size());
+        }
+        if (!ok) return false;
+    }
+    return true;
+}
+
+// A deep copy of source into target (target's old content is dropped), made without
+// recursion (AcceptWithoutRecursion into the document's own builder).
+void CopyJsonDocument(const rapidjson::Value& source, rapidjson::Document& target);
 
 // Each gives true and stores a number when the value is a JSON number of the kind or a
 // string that scans as one ("%lf", "%d", "%u" rules); false leaves out unchanged.

@@ -80,7 +80,7 @@ void clearPointers(API_Attribute& attribute) { CallerPointers().restore(attribut
 
 GSErrCode tAttributeSearch(API_Attr_Head* head) {
     if (head == nullptr) return APIERR_BADPARS;
-    if (host().fails("ACAPI_Attribute_Search", head->typeID)) return APIERR_GENERAL;
+    if (const GSErrCode failure = host().fails("ACAPI_Attribute_Search", head->typeID)) return failure;
     HostAttribute* a = host().attributeByName(head->typeID, headName(*head));
     if (a == nullptr) return APIERR_BADNAME;
     head->index = a->record.header.index;
@@ -92,7 +92,7 @@ GSErrCode tAttributeGet(API_Attribute* attribute) {
     if (attribute == nullptr) return APIERR_BADPARS;
     HostModel& h = host();
     const int type = attribute->header.typeID;
-    if (h.fails("ACAPI_Attribute_Get", type)) return APIERR_GENERAL;
+    if (const GSErrCode failure = h.fails("ACAPI_Attribute_Get", type)) return failure;
     HostAttribute* a = nullptr;
     if (attribute->header.index == 0 && attribute->header.uniStringNamePtr != nullptr) {
         a = h.attributeByName(type, toUtf8(*attribute->header.uniStringNamePtr));
@@ -125,7 +125,7 @@ GSErrCode tAttributeGet(API_Attribute* attribute) {
 GSErrCode tAttributeGetNum(API_AttrTypeID type, Int32* count) {
     if (count == nullptr) return APIERR_BADPARS;
     if (type < API_PenID || type > host().lastAttributeType()) return APIERR_BADID;
-    if (host().fails("ACAPI_Attribute_GetNum", type)) return APIERR_GENERAL;
+    if (const GSErrCode failure = host().fails("ACAPI_Attribute_GetNum", type)) return failure;
     auto it = host().attributes.find(type);
     *count = it == host().attributes.end() ? 0 : static_cast<Int32>(it->second.size());
     return NoError;
@@ -205,7 +205,7 @@ GSErrCode tAttributeCreate(API_Attribute* attribute, API_AttributeDef* defs, boo
     HostModel& h = host();
     const int type = attribute->header.typeID;
     if (!knownAttributeType(type)) return APIERR_NOTSUPPORTED;
-    if (h.fails(ext ? "ACAPI_Attribute_CreateExt" : "ACAPI_Attribute_Create", type)) return APIERR_GENERAL;
+    if (const GSErrCode failure = h.fails(ext ? "ACAPI_Attribute_CreateExt" : "ACAPI_Attribute_Create", type)) return failure;
     const std::string name = headName(attribute->header);
     if (name.empty()) return APIERR_BADNAME;
     if (HostAttribute* existing = h.attributeByName(type, name)) {
@@ -253,7 +253,7 @@ GSErrCode tAttributeCreate(API_Attribute* attribute, API_AttributeDef* defs, boo
 
 GSErrCode tAttributeDelete(const API_Attr_Head* head) {
     if (head == nullptr) return APIERR_BADPARS;
-    if (host().fails("ACAPI_Attribute_Delete", head->typeID)) return APIERR_GENERAL;
+    if (const GSErrCode failure = host().fails("ACAPI_Attribute_Delete", head->typeID)) return failure;
     HostAttribute* a = host().attribute(head->typeID, head->index);
     if (a == nullptr) return APIERR_BADINDEX;
     if (a->deleted) return APIERR_DELETED;
@@ -264,7 +264,7 @@ GSErrCode tAttributeDelete(const API_Attr_Head* head) {
 GSErrCode tAttributeGetDef(API_AttrTypeID type, Int16 index, API_AttributeDef* defs) {
     if (defs == nullptr) return APIERR_BADPARS;
     HostModel& h = host();
-    if (h.fails("ACAPI_Attribute_GetDef", type)) return APIERR_GENERAL;
+    if (const GSErrCode failure = h.fails("ACAPI_Attribute_GetDef", type)) return failure;
     HostAttribute* a = h.attribute(type, index);
     if (a == nullptr) return APIERR_BADINDEX;
     if (a->deleted) return APIERR_DELETED;

@@ -49,7 +49,7 @@ GSErrCode tElementGet(API_Element* element, UInt32) {
     if (element == nullptr) return APIERR_BADPARS;
     HostElement* e = readableElement(element->header.guid);
     if (e == nullptr) return APIERR_BADID;
-    if (host().fails("ACAPI_Element_Get", e->record.header)) return APIERR_GENERAL;
+    if (const GSErrCode failure = host().fails("ACAPI_Element_Get", e->record.header)) return failure;
     *element = e->record;
     return NoError;
 }
@@ -67,7 +67,7 @@ GSErrCode tElementGetElemList(API_ElemTypeID type, std::vector<API_Guid>* list,
     if (list == nullptr) return APIERR_BADPARS;
     list->clear();
     host().takePageChanges();
-    if (host().fails("ACAPI_Element_GetElemList", type)) return APIERR_GENERAL;
+    if (const GSErrCode failure = host().fails("ACAPI_Element_GetElemList", type)) return failure;
     // The elements of the current database only.
     for (const HostElement& e : host().elements)
         if (!e.deleted && e.record.header.typeID == type && host().databaseOf(e) == host().currentDatabase)
@@ -91,7 +91,7 @@ GSErrCode tElementChange(API_Element* element, const API_Element* mask, const AP
     if (!h.inUndoScope) return h.outsideUndoScope();
     HostElement* e = readableElement(element->header.guid);
     if (e == nullptr) return APIERR_BADID;
-    if (h.fails("ACAPI_Element_Change", e->record.header)) return APIERR_GENERAL;
+    if (const GSErrCode failure = h.fails("ACAPI_Element_Change", e->record.header)) return failure;
     if (e->record.header.typeID != element->header.typeID) return APIERR_BADELEMENTTYPE;
     // Only the elements of the current database can be changed.
     if (h.databaseOf(*e) != h.currentDatabase) return APIERR_BADDATABASE;
@@ -130,7 +130,7 @@ GSErrCode tElementGetDefaults(API_Element* element, API_ElementMemo* memo) {
     if (element == nullptr) return APIERR_BADPARS;
     HostModel& h = host();
     const API_ElemTypeID type = element->header.typeID;
-    if (h.fails("ACAPI_Element_GetDefaults", type)) return APIERR_GENERAL;
+    if (const GSErrCode failure = h.fails("ACAPI_Element_GetDefaults", type)) return failure;
     auto stored = h.library.defaults.find(type);
     std::memset(element, 0, sizeof *element);
     if (stored != h.library.defaults.end()) *element = stored->second.record;
@@ -154,7 +154,7 @@ GSErrCode tElementChangeDefaults(API_Element* element, API_ElementMemo* memo, co
     if (element == nullptr) return APIERR_BADPARS;
     HostModel& h = host();
     const API_ElemTypeID type = element->header.typeID;
-    if (h.fails("ACAPI_Element_ChangeDefaults", type)) return APIERR_GENERAL;
+    if (const GSErrCode failure = h.fails("ACAPI_Element_ChangeDefaults", type)) return failure;
     HostElementDefault changed = h.library.defaults[type];
     changed.record.header.typeID = type;
     copyMasked(changed.record, *element, mask);
@@ -172,7 +172,7 @@ GSErrCode tElementCreate(API_Element* element, API_ElementMemo* memo) {
     if (element == nullptr) return APIERR_BADPARS;
     HostModel& h = host();
     if (!h.inUndoScope) return h.outsideUndoScope();
-    if (h.fails("ACAPI_Element_Create", element->header.typeID)) return APIERR_GENERAL;
+    if (const GSErrCode failure = h.fails("ACAPI_Element_Create", element->header.typeID)) return failure;
     if (!knownLibPart(*element)) return APIERR_BADINDEX;
     HostElement e;
     e.record = *element;
@@ -213,7 +213,7 @@ GSErrCode tElementGetIFCAttributes(const API_Guid& guid, bool,
     attributes->clear();
     HostElement* e = liveElement(guid);
     if (e == nullptr) return APIERR_BADID;
-    if (host().fails("ACAPI_Element_GetIFCAttributes", e->record.header)) return APIERR_GENERAL;
+    if (const GSErrCode failure = host().fails("ACAPI_Element_GetIFCAttributes", e->record.header)) return failure;
     for (const HostIfcAttribute& a : e->ifcAttributes)
         attributes->push_back({fromUtf8(a.name), fromUtf8(a.type), fromUtf8(a.value), a.hasValue});
     return NoError;
@@ -224,7 +224,7 @@ GSErrCode tElementSetIFCAttribute(const API_Guid& guid, const API_IFCAttribute& 
     if (!h.inUndoScope) return h.outsideUndoScope();
     HostElement* e = liveElement(guid);
     if (e == nullptr) return APIERR_BADID;
-    if (h.fails("ACAPI_Element_SetIFCAttribute", e->record.header)) return APIERR_GENERAL;
+    if (const GSErrCode failure = h.fails("ACAPI_Element_SetIFCAttribute", e->record.header)) return failure;
     HostIfcAttribute value{toUtf8(attribute.attributeName), toUtf8(attribute.attributeType),
                            toUtf8(attribute.attributeValue), attribute.hasValue};
     if (value.name.empty()) return APIERR_BADNAME;
@@ -244,7 +244,7 @@ GSErrCode tElementSetIFCProperty(const API_Guid& guid, const API_IFCProperty& pr
     if (!h.inUndoScope) return h.outsideUndoScope();
     HostElement* e = liveElement(guid);
     if (e == nullptr) return APIERR_BADID;
-    if (h.fails("ACAPI_Element_SetIFCProperty", e->record.header)) return APIERR_GENERAL;
+    if (const GSErrCode failure = h.fails("ACAPI_Element_SetIFCProperty", e->record.header)) return failure;
     const API_IFCPropertyAnyValue& v = property.singleValue.nominalValue.value;
     HostIfcProperty value;
     value.set = toUtf8(property.head.propertySetName);

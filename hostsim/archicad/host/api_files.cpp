@@ -28,7 +28,7 @@ GSErrCode tPathKind(const GS::UniString& path, Int32* kind) {
 GSErrCode tFileRead(const GS::UniString& path, GSHandle* data) {
     if (data == nullptr) return APIERR_BADPARS;
     HostModel& h = host();
-    if (h.fails("IO::File::Open")) return APIERR_GENERAL;
+    if (const GSErrCode failure = h.fails("IO::File::Open")) return failure;
     std::error_code ec;
     if (!fs::is_regular_file(pathOf(path), ec)) return APIERR_BADNAME;
     std::ifstream in(pathOf(path), std::ios::binary);
@@ -44,14 +44,14 @@ GSErrCode tFileRead(const GS::UniString& path, GSHandle* data) {
 
 GSErrCode tFileWrite(const GS::UniString& path, const char* data, GSSize size) {
     if (size < 0 || (size > 0 && data == nullptr)) return APIERR_BADPARS;
-    if (host().fails("IO::File::Close")) return APIERR_GENERAL;
+    if (const GSErrCode failure = host().fails("IO::File::Close")) return failure;
     std::ofstream out(pathOf(path), std::ios::binary | std::ios::trunc);
     out.write(data, static_cast<std::streamsize>(size));
     return out ? NoError : APIERR_GENERAL;
 }
 
 GSErrCode tFileCopy(const GS::UniString& source, const GS::UniString& target) {
-    if (host().fails("IO::FileSystem::Copy")) return APIERR_GENERAL;
+    if (const GSErrCode failure = host().fails("IO::FileSystem::Copy")) return failure;
     std::error_code ec;
     if (!fs::is_regular_file(pathOf(source), ec)) return APIERR_BADNAME;
     if (fs::exists(pathOf(target), ec)) return APIERR_NAMEALREADYUSED;
@@ -60,7 +60,7 @@ GSErrCode tFileCopy(const GS::UniString& source, const GS::UniString& target) {
 }
 
 GSErrCode tFolderCreate(const GS::UniString& path) {
-    if (host().fails("IO::FileSystem::CreateFolder")) return APIERR_GENERAL;
+    if (const GSErrCode failure = host().fails("IO::FileSystem::CreateFolder")) return failure;
     std::error_code ec;
     if (fs::is_directory(pathOf(path), ec)) return NoError;
     fs::create_directory(pathOf(path), ec);
@@ -81,7 +81,7 @@ GSErrCode environmentCall(API_EnvironmentID code, void* par1, void* par2) {
     const API_SpecFolderID* id = static_cast<const API_SpecFolderID*>(par1);
     IO::Location* location = static_cast<IO::Location*>(par2);
     if (id == nullptr || location == nullptr) return APIERR_BADPARS;
-    if (h.fails("APIEnv_GetSpecFolderID") || h.workFolder.empty()) return APIERR_GENERAL;
+    if (const GSErrCode failure = h.fails("APIEnv_GetSpecFolderID") || h.workFolder.empty()) return failure;
     if (*id < 1 || *id > 64) return APIERR_BADPARS;
     const fs::path folder = fs::u8path(h.workFolder) / "special" / std::to_string(*id);
     std::error_code ec;

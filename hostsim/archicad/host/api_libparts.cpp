@@ -76,7 +76,7 @@ HostLibPart* partAtPath(const std::string& path) {
 GSErrCode tLibPartRegister(API_LibPart* libPart) {
     if (libPart == nullptr || libPart->location == nullptr) return APIERR_BADPARS;
     HostModel& h = host();
-    if (h.fails("ACAPI_LibPart_Register")) return APIERR_GENERAL;
+    if (const GSErrCode failure = h.fails("ACAPI_LibPart_Register")) return failure;
     const fs::path path = pathOf(libPart->location);
     std::error_code ec;
     if (!fs::is_regular_file(path, ec)) return APIERR_BADNAME;
@@ -104,7 +104,7 @@ GSErrCode tLibPartRegister(API_LibPart* libPart) {
 GSErrCode tLibPartCreate(const API_LibPart* libPart) {
     if (libPart == nullptr || libPart->location == nullptr) return APIERR_BADPARS;
     HostModel& h = host();
-    if (h.fails("ACAPI_LibPart_Create")) return APIERR_GENERAL;
+    if (const GSErrCode failure = h.fails("ACAPI_LibPart_Create")) return failure;
     size_t length = 0;
     while (length < API_UniLongNameLen && libPart->docu_UName[length] != 0) ++length;
     const std::u16string name(libPart->docu_UName, length);
@@ -127,7 +127,7 @@ GSErrCode tLibPartSave(API_LibPart* libPart) {
     if (libPart == nullptr) return APIERR_BADPARS;
     HostModel& h = host();
     if (!h.library.creating) return APIERR_GENERAL;  // no part is being created
-    if (h.fails("ACAPI_LibPart_Save")) return APIERR_GENERAL;
+    if (const GSErrCode failure = h.fails("ACAPI_LibPart_Save")) return failure;
     HostLibPart part = h.library.pending;
     h.library.creating = false;
     if (!writeText(fs::u8path(part.path), libPartText(part))) return APIERR_GENERAL;
@@ -146,7 +146,7 @@ GSErrCode tLibPartSave(API_LibPart* libPart) {
 GSErrCode tLibPartGetParams(Int32 libInd, double* a, double* b, Int32* addParNum,
                             API_AddParType*** addPars) {
     if (addParNum == nullptr || addPars == nullptr) return APIERR_BADPARS;
-    if (host().fails("ACAPI_LibPart_GetParams")) return APIERR_GENERAL;
+    if (const GSErrCode failure = host().fails("ACAPI_LibPart_GetParams")) return failure;
     HostLibPart* part = libPart(libInd);
     if (part == nullptr) return APIERR_BADINDEX;
     *addPars = paramsHandle(part->params);
@@ -161,7 +161,7 @@ GSErrCode tLibPartGetSectParamDef(const API_LibPart* libPart, API_AddParType** a
                                   double*, GSHandle, GSHandle sectHdl, GS::UniString*) {
     if (libPart == nullptr || addPars == nullptr || sectHdl == nullptr) return APIERR_BADPARS;
     HostModel& h = host();
-    if (h.fails("ACAPI_LibPart_GetSect_ParamDef")) return APIERR_GENERAL;
+    if (const GSErrCode failure = h.fails("ACAPI_LibPart_GetSect_ParamDef")) return failure;
     if (achost::libPart(libPart->index) == nullptr) return APIERR_BADINDEX;
     const std::string text = paramsText(paramsOf(addPars));
     if (h.reallocHandle(sectHdl, static_cast<GSSize>(text.size())) == nullptr) return APIERR_MEMFULL;
@@ -172,7 +172,7 @@ GSErrCode tLibPartGetSectParamDef(const API_LibPart* libPart, API_AddParType** a
 GSErrCode tLibPartSetDetailsParamDef(const API_LibPart* libPart, GSHandle paramHdl,
                                      const API_LibPartDetails* details) {
     if (libPart == nullptr || paramHdl == nullptr || details == nullptr) return APIERR_BADPARS;
-    if (host().fails("ACAPI_LibPart_SetDetails_ParamDef")) return APIERR_GENERAL;
+    if (const GSErrCode failure = host().fails("ACAPI_LibPart_SetDetails_ParamDef")) return failure;
     return achost::libPart(libPart->index) != nullptr ? NoError : APIERR_BADINDEX;
 }
 
@@ -180,7 +180,7 @@ GSErrCode tLibPartUpdateSection(Int32 libInd, const API_LibPartSection* section,
                                 GS::UniString*) {
     if (section == nullptr || sectHdl == nullptr) return APIERR_BADPARS;
     HostModel& h = host();
-    if (h.fails("ACAPI_LibPart_UpdateSection")) return APIERR_GENERAL;
+    if (const GSErrCode failure = h.fails("ACAPI_LibPart_UpdateSection")) return failure;
     HostLibPart* part = libPart(libInd);
     if (part == nullptr) return APIERR_BADINDEX;
     const std::string bytes(*sectHdl, static_cast<size_t>(h.handleSize(sectHdl)));
@@ -229,8 +229,8 @@ GSErrCode tCommandCall(const API_ModulID* mdid, GSType cmdID, Int32 cmdVersion, 
     HostCommandCall call{mdid->developerID, mdid->localID, fourCC(cmdID), cmdVersion, {}, NoError};
     auto list = h.library.parameterLists.find(params);
     if (params != nullptr && list != h.library.parameterLists.end()) call.parameters = list->second;
-    if (h.fails("ACAPI_Command_Call"))
-        call.result = APIERR_GENERAL;
+    if (const GSErrCode failure = h.fails("ACAPI_Command_Call"))
+        call.result = failure;
     else if (params != nullptr && list == h.library.parameterLists.end())
         call.result = APIERR_BADPARS;
     else if (mdid->developerID != kDrawingAddOnDeveloperID || mdid->localID != kDrawingAddOnLocalID)
@@ -273,7 +273,7 @@ GSErrCode libraryGoodies(API_GoodiesID code, void* par1, void* par2) {
         case APIAny_OpenParametersID: {
             const API_ParamOwnerType* owner = static_cast<const API_ParamOwnerType*>(par1);
             if (owner == nullptr) return APIERR_BADPARS;
-            if (h.fails("APIAny_OpenParametersID")) return APIERR_GENERAL;
+            if (const GSErrCode failure = h.fails("APIAny_OpenParametersID")) return failure;
             if (library.openParameters != 0) return APIERR_NESTING;
             if (libPart(owner->libInd) == nullptr) return APIERR_BADINDEX;
             library.openParameters = owner->libInd;
@@ -282,7 +282,7 @@ GSErrCode libraryGoodies(API_GoodiesID code, void* par1, void* par2) {
         case APIAny_GetActParametersID: {
             API_GetParamsType* out = static_cast<API_GetParamsType*>(par1);
             if (out == nullptr) return APIERR_BADPARS;
-            if (h.fails("APIAny_GetActParametersID")) return APIERR_GENERAL;
+            if (const GSErrCode failure = h.fails("APIAny_GetActParametersID")) return failure;
             HostLibPart* part = libPart(library.openParameters);
             if (part == nullptr) return APIERR_GENERAL;  // nothing open
             out->a = 1.0;
@@ -291,14 +291,14 @@ GSErrCode libraryGoodies(API_GoodiesID code, void* par1, void* par2) {
             return out->params != nullptr ? NoError : APIERR_MEMFULL;
         }
         case APIAny_CloseParametersID:
-            if (h.fails("APIAny_CloseParametersID")) return APIERR_GENERAL;
+            if (const GSErrCode failure = h.fails("APIAny_CloseParametersID")) return failure;
             if (library.openParameters == 0) return APIERR_GENERAL;
             library.openParameters = 0;
             return NoError;
         case APIAny_InitMDCLParameterListID: {
             GSHandle* list = static_cast<GSHandle*>(par1);
             if (list == nullptr) return APIERR_BADPARS;
-            if (h.fails("APIAny_InitMDCLParameterListID")) return APIERR_GENERAL;
+            if (const GSErrCode failure = h.fails("APIAny_InitMDCLParameterListID")) return failure;
             *list = h.allocateHandle(0, true);
             if (*list == nullptr) return APIERR_MEMFULL;
             library.parameterLists[*list] = {};
@@ -309,7 +309,7 @@ GSErrCode libraryGoodies(API_GoodiesID code, void* par1, void* par2) {
             auto list = library.parameterLists.find(static_cast<GSHandle>(par1));
             if (p == nullptr || p->name == nullptr || list == library.parameterLists.end())
                 return APIERR_BADPARS;
-            if (h.fails("APIAny_AddMDCLParameterID")) return APIERR_GENERAL;
+            if (const GSErrCode failure = h.fails("APIAny_AddMDCLParameterID")) return failure;
             list->second.push_back({p->name, p->type, mdclValue(*p)});
             return NoError;
         }

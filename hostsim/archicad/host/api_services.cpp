@@ -15,7 +15,7 @@ GSErrCode tCallUndoableCommand(const GS::UniString& name, const std::function<GS
     if (h.inUndoScope) return APIERR_NESTING;
     if (!command) return APIERR_BADPARS;
     // A refused command makes no undo step and does not run.
-    if (h.fails("ACAPI_CallUndoableCommand")) return APIERR_GENERAL;
+    if (const GSErrCode failure = h.fails("ACAPI_CallUndoableCommand")) return failure;
     h.openUndoStep(toUtf8(name));
     h.inUndoScope = true;
     GSErrCode result = APIERR_GENERAL;
@@ -32,7 +32,7 @@ GSErrCode tCallUndoableCommand(const GS::UniString& name, const std::function<GS
 GSErrCode tGetPreferences(Int32* version, GSSize* nByte, void* data) {
     if (version == nullptr || nByte == nullptr) return APIERR_BADPARS;
     HostModel& h = host();
-    if (h.fails("ACAPI_GetPreferences")) return APIERR_GENERAL;
+    if (const GSErrCode failure = h.fails("ACAPI_GetPreferences")) return failure;
     if (!h.hasPreferences) {
         *version = 0;
         *nByte = 0;
@@ -69,8 +69,8 @@ const char* const kServiceCalls[] = {"ACAPI_GetPreferences", "ACAPI_CallUndoable
                                      "APIDb_StartDrawingDataID", "APIDb_StopDrawingDataID",
                                      "APIDo_ChangeWindowID"};
 
-// The failure switch of a database request, by its code's name.
-bool databaseFails(API_DatabaseID code) {
+// The failure switch of a database request, by its code's name: the error it answers.
+GSErrCode databaseFails(API_DatabaseID code) {
     switch (code) {
         case APIDb_GetCurrentDatabaseID: return host().fails("APIDb_GetCurrentDatabaseID");
         case APIDb_GetContainingDatabaseID: return host().fails("APIDb_GetContainingDatabaseID");
@@ -78,15 +78,15 @@ bool databaseFails(API_DatabaseID code) {
         case APIDb_NewDatabaseID: return host().fails("APIDb_NewDatabaseID");
         case APIDb_StartDrawingDataID: return host().fails("APIDb_StartDrawingDataID");
         case APIDb_StopDrawingDataID: return host().fails("APIDb_StopDrawingDataID");
-        default: return false;
+        default: return NoError;
     }
 }
 
 GSErrCode tDatabase(API_DatabaseID code, void* par1, void* par2, void*) {
     HostModel& h = host();
-    if (databaseFails(code)) {
+    if (const GSErrCode failure = databaseFails(code)) {
         if (code == APIDb_StopDrawingDataID) h.recordingDrawing = false;
-        return APIERR_GENERAL;
+        return failure;
     }
     switch (code) {
         case APIDb_GetCurrentDatabaseID: {
@@ -173,7 +173,7 @@ GSErrCode tAutomate(API_AutomateID code, void* par1, void*, void*) {
     HostModel& h = host();
     if (code != APIDo_ChangeWindowID) return APIERR_NOTSUPPORTED;
     if (par1 == nullptr) return APIERR_BADPARS;
-    if (h.fails("APIDo_ChangeWindowID")) return APIERR_GENERAL;
+    if (const GSErrCode failure = h.fails("APIDo_ChangeWindowID")) return failure;
     const API_WindowInfo* window = static_cast<const API_WindowInfo*>(par1);
     if (h.database(window->databaseUnId) == nullptr) return APIERR_BADWINDOW;
     h.currentDatabase = window->databaseUnId;

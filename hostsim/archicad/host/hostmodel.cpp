@@ -95,16 +95,29 @@ void HostModel::withDebugText(const std::function<void(const std::string&)>& use
     use(debug_);
 }
 
-bool HostModel::fails(const std::string& call, int type) const {
-    if (failingCalls.empty()) return false;
-    return failingCalls.count({call, kAnyType}) != 0 ||
-           (type != kAnyType && failingCalls.count({call, type}) != 0);
+namespace {
+
+// The error of a switch that is on: its own code, else APIERR_GENERAL; NoError when it is off.
+template <typename Key>
+GSErrCode switchAnswer(const std::set<Key>& switches, const std::map<Key, GSErrCode>& codes, const Key& key) {
+    if (switches.count(key) == 0) return NoError;
+    const auto code = codes.find(key);
+    return code != codes.end() ? code->second : APIERR_GENERAL;
 }
 
-bool HostModel::fails(const std::string& call, const API_Elem_Head& element) const {
-    return fails(call, element.typeID) ||
-           (!failingElementCalls.empty() &&
-            failingElementCalls.count({call, APIGuidToString(element.guid)}) != 0);
+}  // namespace
+
+GSErrCode HostModel::fails(const std::string& call, int type) const {
+    if (failingCalls.empty()) return NoError;
+    if (type != kAnyType)
+        if (const GSErrCode err = switchAnswer(failingCalls, failureCodes, {call, type})) return err;
+    return switchAnswer(failingCalls, failureCodes, {call, kAnyType});
+}
+
+GSErrCode HostModel::fails(const std::string& call, const API_Elem_Head& element) const {
+    if (const GSErrCode err = fails(call, element.typeID)) return err;
+    if (failingElementCalls.empty()) return NoError;
+    return switchAnswer(failingElementCalls, elementFailureCodes, {call, APIGuidToString(element.guid)});
 }
 
 size_t GuidHash::operator()(const API_Guid& guid) const noexcept {

@@ -123,14 +123,18 @@ public:
     std::vector<HostElement> elements;
     std::vector<API_Guid> selection;
     // Failure switches: a host call, by its API name, for one attribute or element type
-    // (or for every type: kAnyType) fails while its switch is on.
+    // (or for every type: kAnyType) fails while its switch is on. fails gives the error
+    // the call answers then (APIERR_GENERAL unless failureCodes names another), NoError
+    // while it is off.
     static constexpr int kAnyType = -1;
     std::set<std::pair<std::string, int>> failingCalls;
-    bool fails(const std::string& call, int type = kAnyType) const;
+    std::map<std::pair<std::string, int>, GSErrCode> failureCodes;
+    GSErrCode fails(const std::string& call, int type = kAnyType) const;
     // The same switches for one element: a call fails for it when it fails for every type,
     // for the element's type or for its guid.
     std::set<std::pair<std::string, std::string>> failingElementCalls;  // call, guid text
-    bool fails(const std::string& call, const API_Elem_Head& element) const;
+    std::map<std::pair<std::string, std::string>, GSErrCode> elementFailureCodes;
+    GSErrCode fails(const std::string& call, const API_Elem_Head& element) const;
     bool recordingDrawing = false;
     std::vector<HostDatabase> databases;  // databases[0] is the floor plan
     API_Guid currentDatabase{};

@@ -142,10 +142,7 @@ ModelAction readDeleteElementStep(const Value& step) {
 
 ModelAction readFailStep(const Value& step) {
     auto switches = std::make_shared<FailureSwitches>(readFailingCalls(*member(step, "fail")));
-    return [switches](HostModel& model) {
-        model.failingCalls = switches->calls;
-        model.failingElementCalls = switches->elementCalls;
-    };
+    return [switches](HostModel& model) { setFailingCalls(model, *switches); };
 }
 
 // Every kind of model step: its naming member, the members it may hold, how it is read.

@@ -402,9 +402,21 @@ FailureSwitches readFailingCalls(const Value& list) {
     constexpr int kNoSwitch = -2;  // the switch is for one element, kept apart
     if (!list.IsArray()) fail("\"fail\" must be an array");
     FailureSwitches switches;
-    for (const Value& entry : list.GetArray()) {
-        if (!entry.IsString()) fail("\"fail\" lists host calls as \"NAME\" or \"NAME TYPE\"");
-        const std::string words = hostsim::json::textOf(entry, "an entry of \"fail\"");
+    for (const Value& listed : list.GetArray()) {
+        // "NAME" or "NAME TYPE", or {"call": one of them, "error": the code it answers}.
+        const Value* entry = &listed;
+        GSErrCode code = APIERR_GENERAL;
+        if (listed.IsObject()) {
+            knownMembers(listed, "a \"fail\" entry", {"call", "error"});
+            entry = member(listed, "call");
+            const Value* error = member(listed, "error");
+            if (error == nullptr || !error->IsInt() || error->GetInt() == NoError)
+                fail("a \"fail\" entry's \"error\" is the code the call answers, a number other than 0");
+            code = error->GetInt();
+        }
+        if (entry == nullptr || !entry->IsString())
+            fail("\"fail\" lists host calls as \"NAME\" or \"NAME TYPE\", or as {\"call\", \"error\"}");
+        const std::string words = hostsim::json::textOf(*entry, "an entry of \"fail\"");
         const size_t blank = words.find(' ');
         const std::string call = words.substr(0, blank);
         const std::string type = blank == std::string::npos ? "" : words.substr(blank + 1);
@@ -421,7 +433,9 @@ FailureSwitches readFailingCalls(const Value& list) {
             known = true;
             if (type.empty()) {  // every type
             } else if (type[0] == '{') {  // one element
-                switches.elementCalls.insert({call, APIGuidToString(guidOf(type))});
+                const std::pair<std::string, std::string> key{call, APIGuidToString(guidOf(type))};
+                switches.elementCalls.insert(key);
+                switches.elementCodes[key] = code;
                 typeNumber = kNoSwitch;
             } else {
                 const Value word(type.c_str(), static_cast<rapidjson::SizeType>(type.size()));
@@ -429,16 +443,22 @@ FailureSwitches readFailingCalls(const Value& list) {
             }
         }
         if (!known) fail("\"" + words + "\" is no host call that can fail");
-        if (typeNumber != kNoSwitch) switches.calls.insert({call, typeNumber});
+        if (typeNumber != kNoSwitch) {
+            switches.calls.insert({call, typeNumber});
+            switches.codes[{call, typeNumber}] = code;
+        }
     }
     return switches;
 }
 
-void setFailingCalls(HostModel& model, const Value& list) {
-    FailureSwitches switches = readFailingCalls(list);
-    model.failingCalls = std::move(switches.calls);
-    model.failingElementCalls = std::move(switches.elementCalls);
+void setFailingCalls(HostModel& model, const FailureSwitches& switches) {
+    model.failingCalls = switches.calls;
+    model.failingElementCalls = switches.elementCalls;
+    model.failureCodes = switches.codes;
+    model.elementFailureCodes = switches.elementCodes;
 }
+
+void setFailingCalls(HostModel& model, const Value& list) { setFailingCalls(model, readFailingCalls(list)); }
 
 void loadModel(HostModel& model, const Value& root) {
     const Value* m = member(root, "model");

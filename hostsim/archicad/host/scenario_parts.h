@@ -2,6 +2,7 @@
 // at the end.
 #pragma once
 
+#include <map>
 #include <ostream>
 #include <set>
 #include <string>
@@ -38,13 +39,16 @@ struct CommandRecord {
 
 // Reads the scenario's "model" into the host model.
 void loadModel(HostModel& model, const rapidjson::Value& root);
-// The failure switches of a "fail" step: ["NAME" or "NAME TYPE", ...], read and checked;
-// setFailingCalls replaces the model's set with them.
+// The failure switches of a "fail" step: ["NAME" or "NAME TYPE" or {"call": either,
+// "error": code}, ...], read and checked; setFailingCalls replaces the model's with them.
 struct FailureSwitches {
     std::set<std::pair<std::string, int>> calls;                  // call, type or kAnyType
     std::set<std::pair<std::string, std::string>> elementCalls;  // call, guid text
+    std::map<std::pair<std::string, int>, GSErrCode> codes;       // the error each answers
+    std::map<std::pair<std::string, std::string>, GSErrCode> elementCodes;
 };
 FailureSwitches readFailingCalls(const rapidjson::Value& list);
+void setFailingCalls(HostModel& model, const FailureSwitches& switches);
 void setFailingCalls(HostModel& model, const rapidjson::Value& list);
 
 // The developer tools' file settings that a run points into its "files" folder unless the

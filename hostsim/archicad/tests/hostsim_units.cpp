@@ -212,8 +212,16 @@ TEST_F(HostTable, FailureSwitchesNameACallAndAType) {
     achost::setFailingCalls(model, list);
     EXPECT_EQ(create(API_MaterialID, "White"), NoError);
     EXPECT_EQ(t.attributeDelete(&head), NoError);
+    // A switch may name the error the call answers.
+    list.Parse(R"([{"call": "ACAPI_Attribute_Create surface", "error": -2130312988}, "ACAPI_Element_Get"])");
+    achost::setFailingCalls(model, list);
+    EXPECT_EQ(create(API_MaterialID, "White"), APIERR_NAMEALREADYUSED);
+    EXPECT_EQ(model.fails("ACAPI_Element_Get", API_WallID), APIERR_GENERAL);
     for (const char* wrong : {R"(["ACAPI_Attribute_Create wall"])", R"(["DGAlert"])", R"([17])",
-                              R"(["BMAllocateHandle fill"])"}) {
+                              R"(["BMAllocateHandle fill"])", R"([{"call": "ACAPI_Attribute_Create"}])",
+                              R"([{"call": "ACAPI_Attribute_Create", "error": 0}])",
+                              R"([{"call": "ACAPI_Attribute_Create", "error": "APIERR_GENERAL"}])",
+                              R"([{"call": "ACAPI_Attribute_Create", "error": -1, "type": "fill"}])"}) {
         list.Parse(wrong);
         EXPECT_THROW(achost::setFailingCalls(model, list), std::exception) << wrong;
     }

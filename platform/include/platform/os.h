@@ -120,6 +120,10 @@ int replaceFile(const std::wstring& source, const std::wstring& target);
 bool removeFile(const std::wstring& path);
 // True when anything (file, folder, link) is at the path.
 bool pathExists(const std::wstring& path);
+// True when opening the path would open a file (no folder): the file system's own lookup,
+// which on Win32 ignores letter case (and knows short names), so that "a.WAFANFX" answers
+// for "A.wafanfx"; on POSIX the exact name (a link counts by what it points at).
+bool fileOpensAt(const std::wstring& path);
 
 // ---- 8-bit text in a Windows code page (1250, 1252, 65001, ...) --------------------------------
 // Bytes to UTF-16; bytes the code page cannot read become U+FFFD. An unknown code page
