@@ -9,6 +9,7 @@
 
 #include <rapidjson/document.h>
 
+#include "browserlink/utf8.h"
 #include "scenariotest.h"
 
 namespace {
@@ -258,6 +259,30 @@ TEST_P(DeveloperMenu, LoadProjectWithoutDatabaseOrRecordingGoesOnAndSaysSo) {
     EXPECT_EQ(load[3], "No drawing data.");
     EXPECT_EQ((*state)["databases"].Size(), 4u);
     EXPECT_EQ((*state)["libraryParts"].Size(), 2u);
+}
+
+using actest::HostScenario;
+
+// A part file may name a parameter with text that is no valid UTF-8 (here a lone surrogate
+// escape, which the JSON reader keeps as its three bytes). With the section update
+// refused the part keeps the file's parameters; the state stays valid UTF-8, each byte of
+// no valid sequence read as U+FFFD, as the host's own conversion from UTF-8 reads it.
+TEST_P(HostScenario, TheStateStaysValidUtf8WhenAPartNamesAParameterInBytesOfNoText) {
+    const actest::State run = this->run(R"({
+      "host": {"version": 21, "charCode": "utf-8"},
+      "install": {"configuration": ["ResourceNo = 32500"], "browser": false},
+      "files": {
+        "chair.gsm": "{\"parameters\": [{\"name\": \"A\\udc00B\", \"type\": \"length\", \"value\": 0.5}]}",
+        "test-object-load.txt": "{\"path\": \"${files}/chair.gsm\", \"directory\": \"Chairs\", \"changes\": []}"
+      },
+      "steps": [{"fail": ["ACAPI_LibPart_UpdateSection"]}, {"menu": 32397, "item": 4, "handlerOf": 32500}]
+    })");
+    std::wstring decoded;
+    EXPECT_TRUE(Utf8ToUtf16(run.text(), decoded)) << run.text();
+    EXPECT_TRUE(run.logged("ACAPI_LibPart_UpdateSection error: APIERR_GENERAL"));
+    const auto& parts = run.json()["libraryParts"];
+    ASSERT_EQ(parts.Size(), 1u) << run.text();
+    EXPECT_EQ(std::string(parts[0]["parameters"][0]["name"].GetString()), "A\uFFFD\uFFFD\uFFFDB");
 }
 
 }  // namespace

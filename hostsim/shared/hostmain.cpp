@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iostream>
 
 #include "lumiview/readfile.h"
 #include "platform/os.h"
@@ -166,10 +167,19 @@ int hostMain(int argc, char** argv, const HostProgram& program) {
     }
 
     RunNotes notes;
-    std::string state;
+    std::ofstream file;
+    bool opened = false, created = false;
+    const StateOutput output = [&]() -> std::ostream& {
+        if (!opened && !line.out.empty()) {
+            file.open(line.out, std::ios::binary | std::ios::trunc);
+            created = file.is_open();
+        }
+        opened = true;
+        return line.out.empty() ? static_cast<std::ostream&>(std::cout) : file;
+    };
     int status = 0;
     try {
-        state = program.run(scenario, line.request, notes);
+        program.run(scenario, line.request, notes, output);
     } catch (const CommandLineError& e) {
         std::fprintf(stderr, "%s: %s\n", program.name, oneLine(e.what()).c_str());
         status = 2;
@@ -181,20 +191,20 @@ int hostMain(int argc, char** argv, const HostProgram& program) {
         std::fprintf(stderr, "%s: %s\n", program.name, oneLine(problem).c_str());
     if (!notes.keptFolder.empty())
         std::fprintf(stderr, "%s: kept the work folder %s\n", program.name, notes.keptFolder.c_str());
-    if (status != 0) return status;
 
     if (line.out.empty()) {
-        std::fwrite(state.data(), 1, state.size(), stdout);
-        return std::fflush(stdout) == 0 ? 0 : 1;
+        std::cout.flush();
+        return status == 0 && !std::cout ? 1 : status;
     }
-    std::ofstream out(line.out, std::ios::binary | std::ios::trunc);
-    out << state;
-    out.close();
-    if (!out) {
+    if (created) file.close();
+    if (status == 0 && (!opened || file.fail())) {
         std::fprintf(stderr, "%s: cannot write the state %s\n", program.name, line.out.c_str());
-        return 1;
+        status = 1;
     }
-    return 0;
+    // A state cut short is not left behind.
+    std::error_code ignored;
+    if (status != 0 && created) std::filesystem::remove(line.out, ignored);
+    return status;
 }
 
 }  // namespace hostsim

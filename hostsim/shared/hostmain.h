@@ -50,10 +50,11 @@ struct HostProgram {
     const char* name;            // "archicad-host"
     const char* libraryOption;   // the option's name in the usage: "--addon" or "--plugin"
     const char* libraryDefault;  // what the usage says the default library is
-    // Runs the scenario's text and gives the host state (JSON with its closing line end).
-    // Throws std::exception when the scenario is not understood or cannot run.
-    std::function<std::string(const std::string& scenario, const RunRequest& request,
-                              RunNotes& notes)>
+    // Runs the scenario's text and writes the host state (JSON with its closing line end)
+    // to the output as it is made. Throws std::exception when the scenario is not
+    // understood or cannot run.
+    std::function<void(const std::string& scenario, const RunRequest& request, RunNotes& notes,
+                       const StateOutput& output)>
         run;
     std::vector<ProgramOption> options;  // the program's own options
 };

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -26,6 +28,11 @@ struct RunNotes {
     std::vector<std::string> problems;  // one line each, printed to stderr
     std::string keptFolder;             // the work folder left in place (--keep)
 };
+
+// Where a run writes the host state as it is made: the first call opens the stream (the
+// program's OUT or standard output) once the run is ready to write, so that a run that
+// fails before leaves OUT alone.
+using StateOutput = std::function<std::ostream&()>;
 
 // A new folder of one run in the temporary folder that only this user may enter; removed
 // with the object unless kept. Throws std::runtime_error when it cannot be created.

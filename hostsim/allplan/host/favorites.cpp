@@ -64,9 +64,7 @@ bool utf16Text(const std::string& bytes, std::string& text) {
     return true;
 }
 
-void string(JsonWriter& out, const std::string& s) {
-    out.String(s.c_str(), static_cast<rapidjson::SizeType>(s.size()));
-}
+void string(JsonWriter& out, const std::string& s) { out.Text(s); }
 
 // The bytes of a template replacement: {"text", "encoding", "bom"} or {"hex"}, or a text.
 bool replacementBytes(const Value& v, std::string& bytes, std::string& error) {

@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
     program.libraryOption = "--plugin";
     program.libraryDefault = ALLPLAN_PLUGIN_FILE;
     program.run = [](const std::string& scenario, const hostsim::RunRequest& request,
-                     hostsim::RunNotes& notes) {
+                     hostsim::RunNotes& notes, const hostsim::StateOutput& output) {
         allplanhost::ScenarioOptions options;
         options.pluginPath = !request.libraryPath.empty()
                                  ? request.libraryPath
@@ -30,10 +30,9 @@ int main(int argc, char** argv) {
                                   : (request.programFolder / ALLPLAN_BROWSER_FILE).string();
         options.browserNamed = !request.browserPath.empty();
         options.keep = request.keep;
-        std::string state, error;
-        if (!allplanhost::runScenario(scenario, options, state, error, &notes))
+        std::string error;
+        if (!allplanhost::runScenario(scenario, options, output, error, &notes))
             throw std::runtime_error(error);
-        return state + "\n";
     };
     return hostsim::hostMain(argc, argv, program);
 }

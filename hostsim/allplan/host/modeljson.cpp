@@ -457,7 +457,7 @@ void writeRecords(JsonWriter& out) {
     out.EndArray();
     key(out, "inputFunctions");
     out.StartArray();
-    for (const auto& f : s.inputFunctions) out.String(f.c_str());
+    for (const auto& f : s.inputFunctions) out.Text(f);  // names the plug-in gives
     out.EndArray();
     key(out, "selectionPrompts");
     out.StartArray();

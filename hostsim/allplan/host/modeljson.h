@@ -4,12 +4,12 @@
 #include <string>
 
 #include <rapidjson/document.h>
-#include <rapidjson/prettywriter.h>
-#include <rapidjson/stringbuffer.h>
+
+#include "shared/jsonout.h"
 
 namespace allplanhost {
 
-using JsonWriter = rapidjson::PrettyWriter<rapidjson::StringBuffer>;
+using JsonWriter = hostsim::JsonWriter;
 
 // Fills the host state's model from a scenario's "model" object; false with error set
 // when an object is not understood.

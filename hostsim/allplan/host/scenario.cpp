@@ -1,7 +1,9 @@
 #include "scenario.h"
 
 #include <algorithm>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <set>
 #include <system_error>
 
@@ -221,34 +223,57 @@ const std::vector<hostsim::StepKind<StepRun>> kSteps = {
 void writeStrings(JsonWriter& out, const char* name, const std::vector<std::string>& values) {
     out.Key(name);
     out.StartArray();
-    for (const auto& v : values) {
-        const std::string text = toUtf8(fromUtf8(v));  // the state stays valid UTF-8
-        out.String(text.c_str(), static_cast<rapidjson::SizeType>(text.size()));
+    for (const auto& v : values) out.Text(v);
+    out.EndArray();
+}
+
+// The lines of the plug-in's log file, read one at a time.
+void writeLogLines(JsonWriter& out, const fs::path& file) {
+    out.Key("log");
+    out.StartArray();
+    std::ifstream in(file, std::ios::binary);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        out.Text(line);
     }
     out.EndArray();
 }
 
-// The model as the state writes it.
-std::string modelJson() {
-    rapidjson::StringBuffer buffer;
-    JsonWriter out(buffer);
-    writeModel(out);
-    return std::string(buffer.GetString(), buffer.GetSize());
+// The model as the state writes it, into a file of the run's work folder: held whole in
+// memory it would weigh as much as the state's own model.
+void writeModelFile(const fs::path& file) {
+    std::ofstream stream(file, std::ios::binary | std::ios::trunc);
+    {
+        hostsim::JsonOutput output(stream);
+        JsonWriter out(output);
+        writeModel(out);
+    }
+    if (!stream.flush()) hostsim::scenarioFail("cannot write " + file.string());
 }
 
-std::string stateJson(const Run& run, const RunEnvironment& env, const fs::path& favorites,
-                      const std::string& initialModel) {
-    rapidjson::StringBuffer buffer;
-    JsonWriter out(buffer);
+// A value written before into a file, as it is.
+void writeRawFile(JsonWriter& out, const fs::path& file, rapidjson::Type type) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) hostsim::scenarioFail("cannot read " + file.string());
+    char block[65536];
+    out.StartRaw(type);
+    while (in.read(block, sizeof block) || in.gcount() > 0) out.RawPiece(block, static_cast<size_t>(in.gcount()));
+    out.EndRaw();
+}
+
+void writeState(std::ostream& stream, const Run& run, const RunEnvironment& env, const fs::path& favorites,
+                const fs::path& initialModel) {
+    hostsim::JsonOutput output(stream);
+    JsonWriter out(output);
     out.StartObject();
     out.Key("model");
     writeModel(out);
     out.Key("initialModel");
-    out.RawValue(initialModel.c_str(), initialModel.size(), rapidjson::kObjectType);
+    writeRawFile(out, initialModel, rapidjson::kObjectType);
     writeFavorites(out, favorites);
     writeRecords(out);
     writeStrings(out, "shellOpens", env.shellOpens.lines());
-    writeStrings(out, "log", readLines(env.temp / "vantrel-allplan-log.txt"));
+    writeLogLines(out, env.temp / "vantrel-allplan-log.txt");
     out.Key("events");
     out.StartArray();
     for (const auto& e : run.events) {
@@ -271,7 +296,7 @@ std::string stateJson(const Run& run, const RunEnvironment& env, const fs::path&
     out.Key("escapedExceptions");
     out.Int(run.escapedExceptions);
     out.EndObject();
-    return std::string(buffer.GetString(), buffer.GetSize());
+    output.Put('\n');
 }
 
 std::string configurationText(const Value& scenario) {
@@ -280,8 +305,8 @@ std::string configurationText(const Value& scenario) {
 }
 
 // Runs the scenario; throws hostsim::ScenarioError when it is not understood.
-std::string runChecked(const std::string& scenarioJson, const ScenarioOptions& options,
-                       hostsim::RunNotes& notes) {
+void runChecked(const std::string& scenarioJson, const ScenarioOptions& options,
+                const hostsim::StateOutput& output, hostsim::RunNotes& notes) {
     rapidjson::Document scenario;
     hostsim::parseObject(scenarioJson, scenario, "the scenario");
     hostsim::knownMembers(scenario, "the scenario",
@@ -329,7 +354,8 @@ std::string runChecked(const std::string& scenarioJson, const ScenarioOptions& o
     State().favoriteProjectPath = favoritePath;
     if (!seedFavorites(scenario, favorites, error)) hostsim::scenarioFail(error);
     if (!readModel(model, error)) hostsim::scenarioFail(error);
-    const std::string initialModel = modelJson();
+    const fs::path initialModel = work.path() / "initial-model.json";
+    writeModelFile(initialModel);
 
     Run run;
     if (!run.plugin.load(options.pluginPath)) hostsim::scenarioFail(run.plugin.error());
@@ -339,16 +365,16 @@ std::string runChecked(const std::string& scenarioJson, const ScenarioOptions& o
         step(stepRun);
     }
     run.plugin.unload();
-    return stateJson(run, env, favorites, initialModel);
+    writeState(output(), run, env, favorites, initialModel);
 }
 
 }  // namespace
 
 bool runScenario(const std::string& scenarioJson, const ScenarioOptions& options,
-                 std::string& stateJsonOut, std::string& error, hostsim::RunNotes* notes) {
+                 const hostsim::StateOutput& output, std::string& error, hostsim::RunNotes* notes) {
     hostsim::RunNotes ownNotes;
     try {
-        stateJsonOut = runChecked(scenarioJson, options, notes != nullptr ? *notes : ownNotes);
+        runChecked(scenarioJson, options, output, notes != nullptr ? *notes : ownNotes);
         return true;
     } catch (const hostsim::CommandLineError&) {
         throw;
@@ -356,6 +382,15 @@ bool runScenario(const std::string& scenarioJson, const ScenarioOptions& options
         error = e.what();
         return false;
     }
+}
+
+bool runScenario(const std::string& scenarioJson, const ScenarioOptions& options,
+                 std::string& stateJson, std::string& error, hostsim::RunNotes* notes) {
+    std::ostringstream state;
+    if (!runScenario(scenarioJson, options, [&state]() -> std::ostream& { return state; }, error, notes))
+        return false;
+    stateJson = state.str();
+    return true;
 }
 
 }  // namespace allplanhost

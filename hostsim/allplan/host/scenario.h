@@ -20,9 +20,14 @@ struct ScenarioOptions {
     bool browserNamed = false;
 };
 
-// False with error set when the scenario is not understood or the plug-in does not load;
-// throws hostsim::CommandLineError for an option that the scenario cannot take.
-// Notes, when given, receive the browser runs that went wrong and the kept work folder.
+// Runs the scenario and writes the whole host state (JSON, with its closing line end) to
+// the output as it is made. False with error set when the scenario is not understood or
+// the plug-in does not load; throws hostsim::CommandLineError for an option that the
+// scenario cannot take. Notes, when given, receive the browser runs that went wrong and
+// the kept work folder.
+bool runScenario(const std::string& scenarioJson, const ScenarioOptions& options,
+                 const hostsim::StateOutput& output, std::string& error, hostsim::RunNotes* notes = nullptr);
+// The same with the state as a text.
 bool runScenario(const std::string& scenarioJson, const ScenarioOptions& options,
                  std::string& stateJson, std::string& error, hostsim::RunNotes* notes = nullptr);
 

@@ -1,6 +1,5 @@
 #include "allplan/hoststate.h"
 
-#include <unordered_set>
 #include <vector>
 
 #include "allplan/noi_base.h"
@@ -22,10 +21,18 @@ void ResetState() {
 }
 
 long ModelObjectCount() {
-    std::unordered_set<const CNOI_Object*> held;
+    // Each object is counted once, however many hold it: the walk marks what it reached,
+    // so it needs no set of the objects it saw.
+    static unsigned walks = 0;
+    if (++walks == 0) ++walks;
+    const unsigned walk = walks;
+    long held = 0;
     std::vector<const CNOI_Object*> todo;
     auto hold = [&](const auto& object) {
-        if (object && held.insert(object.get()).second) todo.push_back(object.get());
+        if (object && object->MarkWalked(walk)) {
+            ++held;
+            todo.push_back(object.get());
+        }
     };
     for (const auto& o : State().objects) hold(o);
     // Without recursion: what each object holds is put on the list in turn.
@@ -63,7 +70,7 @@ long ModelObjectCount() {
         if (auto* set = dynamic_cast<const CNOI_FreeAttributeSet*>(o))
             for (const auto& attribute : set->GetAllAttributes()) hold(attribute);
     }
-    return static_cast<long>(held.size());
+    return held;
 }
 
 bool IsFailing(const char* operation) { return State().failingOperations.count(operation) != 0; }

@@ -7,8 +7,6 @@
 #include <sstream>
 
 #include <rapidjson/document.h>
-#include <rapidjson/prettywriter.h>
-#include <rapidjson/stringbuffer.h>
 
 #include "acapi/InputOutput.hpp"
 #include "charset/charset.h"
@@ -429,7 +427,7 @@ bool readLibPartText(const std::string& text, std::vector<HostLibParam>& params)
 }
 
 namespace {
-using Writer = rapidjson::PrettyWriter<rapidjson::StringBuffer>;
+using Writer = hostsim::JsonWriter;
 }  // namespace
 
 void writeParamsJson(Writer& w, const std::vector<HostLibParam>& params, ParamTypeForm typeForm) {
@@ -459,24 +457,30 @@ void writeParamsJson(Writer& w, const std::vector<HostLibParam>& params, ParamTy
 }
 
 std::string paramsText(const std::vector<HostLibParam>& params) {
-    rapidjson::StringBuffer buffer;
-    Writer w(buffer);
-    writeParamsJson(w, params, ParamTypeForm::Word);
-    return std::string(buffer.GetString(), buffer.GetSize());
+    std::ostringstream text;
+    {
+        hostsim::JsonOutput out(text);
+        Writer w(out);
+        writeParamsJson(w, params, ParamTypeForm::Word);
+    }
+    return text.str();
 }
 
 std::string libPartText(const HostLibPart& part) {
-    rapidjson::StringBuffer buffer;
-    Writer w(buffer);
-    w.StartObject();
-    if (!part.drawingFile.empty()) {
-        w.Key("drawing");
-        w.String(part.drawingFile.c_str());
+    std::ostringstream text;
+    {
+        hostsim::JsonOutput out(text);
+        Writer w(out);
+        w.StartObject();
+        if (!part.drawingFile.empty()) {
+            w.Key("drawing");
+            w.Text(part.drawingFile);
+        }
+        w.Key("parameters");
+        writeParamsJson(w, part.params, ParamTypeForm::Word);
+        w.EndObject();
     }
-    w.Key("parameters");
-    writeParamsJson(w, part.params, ParamTypeForm::Word);
-    w.EndObject();
-    return std::string(buffer.GetString(), buffer.GetSize()) + "\n";
+    return text.str() + "\n";
 }
 
 void bindLibraryPartCalls(ACAPI_HostTable& table) {

@@ -6,10 +6,8 @@
 #include <string>
 #include <vector>
 
-#include <rapidjson/prettywriter.h>
-#include <rapidjson/stringbuffer.h>
-
 #include "acapi/hosttable.h"
+#include "shared/jsonout.h"
 
 namespace achost {
 
@@ -92,8 +90,7 @@ std::string libPartText(const HostLibPart& part);
 std::string paramsText(const std::vector<HostLibParam>& params);
 // A parameter list as a JSON array, each type as the files' word or as the state's number.
 enum class ParamTypeForm { Word, Number };
-void writeParamsJson(rapidjson::PrettyWriter<rapidjson::StringBuffer>& w, const std::vector<HostLibParam>& params,
-                     ParamTypeForm typeForm);
+void writeParamsJson(hostsim::JsonWriter& w, const std::vector<HostLibParam>& params, ParamTypeForm typeForm);
 
 // The calls that a failure switch can name: library parts, goodies and commands; the
 // InputOutput library and 'GSPF'; element defaults and creation (also by element type).

@@ -90,6 +90,11 @@ std::string HostModel::debugText() const {
     return debug_;
 }
 
+void HostModel::withDebugText(const std::function<void(const std::string&)>& use) const {
+    std::lock_guard<std::mutex> lock(debugMutex_);
+    use(debug_);
+}
+
 namespace {
 
 // The error of a switch that is on: its own code, else APIERR_GENERAL; NoError when it is off.
@@ -115,13 +120,12 @@ GSErrCode HostModel::fails(const std::string& call, const API_Elem_Head& element
     return switchAnswer(failingElementCalls, elementFailureCodes, {call, APIGuidToString(element.guid)});
 }
 
-namespace {
-
-std::string guidKey(const API_Guid& guid) {
-    return std::string(reinterpret_cast<const char*>(&guid), sizeof guid);
+size_t GuidHash::operator()(const API_Guid& guid) const noexcept {
+    uint64_t halves[2];
+    static_assert(sizeof halves == sizeof guid, "a guid is 16 bytes");
+    std::memcpy(halves, &guid, sizeof guid);
+    return std::hash<uint64_t>()(halves[0] ^ (halves[1] * 0x9E3779B97F4A7C15ull));
 }
-
-}  // namespace
 
 void HostModel::openUndoStep(const std::string& name) {
     undoSteps.push_back({name, NoError, {}, {}});
@@ -130,12 +134,12 @@ void HostModel::openUndoStep(const std::string& name) {
 }
 
 void HostModel::noteChanged(const API_Guid& guid) {
-    if (inUndoScope && !undoSteps.empty() && changedSeen_.insert(guidKey(guid)).second)
+    if (inUndoScope && !undoSteps.empty() && changedSeen_.insert(guid).second)
         undoSteps.back().changed.push_back(guid);
 }
 
 void HostModel::noteIfcWritten(const API_Guid& guid) {
-    if (inUndoScope && !undoSteps.empty() && ifcSeen_.insert(guidKey(guid)).second)
+    if (inUndoScope && !undoSteps.empty() && ifcSeen_.insert(guid).second)
         undoSteps.back().ifcWritten.push_back(guid);
 }
 
@@ -238,13 +242,13 @@ void HostModel::indexElements(bool whole) {
         indexed_ = 0;
     }
     for (; indexed_ < elements.size(); ++indexed_)
-        elementIndex_.emplace(guidKey(elements[indexed_].record.header.guid), indexed_);
+        elementIndex_.emplace(elements[indexed_].record.header.guid, indexed_);
 }
 
 HostElement* HostModel::element(const API_Guid& guid) {
     for (bool whole : {false, true}) {
         indexElements(whole);
-        const auto it = elementIndex_.find(guidKey(guid));
+        const auto it = elementIndex_.find(guid);
         if (it == elementIndex_.end()) return nullptr;
         HostElement& e = elements[it->second];
         if (e.record.header.guid == guid) return &e;

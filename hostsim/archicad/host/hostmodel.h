@@ -99,6 +99,11 @@ struct AlertRecord {
     bool scripted;
 };
 
+// Guids as keys of the host's indexes.
+struct GuidHash {
+    size_t operator()(const API_Guid& guid) const noexcept;
+};
+
 class HostModel {
 public:
     HostModel();
@@ -154,6 +159,8 @@ public:
     // debug output (bytes in the default character code); thread-safe
     void appendDebug(const char* text);
     std::string debugText() const;
+    // Hands the debug output to use without a copy (the output's lock held meanwhile).
+    void withDebugText(const std::function<void(const std::string&)>& use) const;
 
     // memory manager; a block that cannot be served (above kLargestBlock, or no memory)
     // is answered with nullptr
@@ -216,10 +223,10 @@ private:
     mutable std::mutex debugMutex_;
     std::string debug_;
     UInt32 guidCounter_ = 0;
-    std::unordered_map<std::string, size_t> elementIndex_;  // guid bytes to position
-    size_t indexed_ = 0;                                   // elements indexed so far
+    std::unordered_map<API_Guid, size_t, GuidHash> elementIndex_;  // guid to position
+    size_t indexed_ = 0;                                          // elements indexed so far
     void indexElements(bool whole);
-    std::unordered_set<std::string> changedSeen_, ifcSeen_;  // of the open undo step
+    std::unordered_set<API_Guid, GuidHash> changedSeen_, ifcSeen_;  // of the open undo step
 };
 
 // Text helpers of the host.

@@ -11,7 +11,7 @@ int main(int argc, char** argv) {
     program.libraryDefault = "ZunPlugin21_Release.apx, or ZunPlugin20_Release.apx as ArchiCAD 20";
     program.options = {{"--host-version", {"21", "20"}, "act as ArchiCAD 21 or 20 (default: the scenario's)"}};
     program.run = [](const std::string& scenario, const hostsim::RunRequest& request,
-                     hostsim::RunNotes& notes) {
+                     hostsim::RunNotes& notes, const hostsim::StateOutput& output) {
         achost::RunOptions options;
         options.addOnPath = request.libraryPath;
         options.browserPath = request.browserPath;
@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
         options.keepTemporaryFiles = request.keep;
         const auto version = request.programOptions.find("--host-version");
         if (version != request.programOptions.end()) options.hostVersion = std::stoi(version->second);
-        return achost::runScenario(scenario, options, &notes);
+        achost::runScenario(scenario, options, output, &notes);
     };
     return hostsim::hostMain(argc, argv, program);
 }

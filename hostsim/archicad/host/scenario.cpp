@@ -160,13 +160,16 @@ ModelAction readHostLine(const std::string& line) {
 }
 
 // The host lines that the stand-in browser writes while it runs ("@host STEP"): each a
-// model step, taken by the host before it next reads or changes elements.
+// model step, taken by the host before it next reads or changes elements. The file is
+// read only when it has grown, and looked at only while lines of the script are still to
+// come, so a page without host lines costs the element calls nothing.
 class PageHostLines {
 public:
-    PageHostLines(HostModel& model, fs::path path) : model_(model), path_(std::move(path)) {
+    PageHostLines(HostModel& model, fs::path path, const std::string& script)
+        : model_(model), path_(std::move(path)), expected_(hostLineCount(script)) {
         writeFile(path_, "");
         platform::setEnvironmentVariable("LUMIVIEW_HOST_FILE", path_.string());
-        model_.pageChanges = [this] { take(); };
+        if (expected_ > 0) model_.pageChanges = [this] { take(); };
     }
     ~PageHostLines() { model_.pageChanges = nullptr; }
     // Takes the lines left when the browser has closed; fails the scenario when a line was
@@ -177,10 +180,20 @@ public:
     }
 
 private:
+    // One line for each "@host" line of the script, unless the browser never connects.
+    static size_t hostLineCount(const std::string& script) {
+        const std::vector<std::string> lines = lumiview::scriptLines(script);
+        if (lumiview::neverConnects(lines)) return 0;
+        return static_cast<size_t>(std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+            return lumiview::readScriptLine(line).kind == lumiview::ScriptLine::Host;
+        }));
+    }
+
     void take() {
+        if (linesTaken_ == expected_ || !error_.empty()) return;
         std::error_code ec;
         const uintmax_t size = fs::file_size(path_, ec);
-        if (ec || size <= taken_ || !error_.empty()) return;
+        if (ec || size <= taken_) return;
         std::ifstream in(path_, std::ios::binary);
         in.seekg(static_cast<std::streamoff>(taken_));
         std::string text(static_cast<size_t>(size - taken_), '\0');
@@ -191,6 +204,7 @@ private:
         taken_ += end + 1;
         std::istringstream lines(text.substr(0, end + 1));
         for (std::string line; std::getline(lines, line) && error_.empty();) {
+            ++linesTaken_;
             if (!line.empty() && line.back() == '\r') line.pop_back();
             try {
                 readHostLine(line)(model_);
@@ -202,7 +216,9 @@ private:
 
     HostModel& model_;
     fs::path path_;
-    uintmax_t taken_ = 0;
+    size_t expected_;         // the lines the browser writes
+    size_t linesTaken_ = 0;
+    uintmax_t taken_ = 0;     // bytes
     std::string error_;
 };
 
@@ -239,7 +255,7 @@ void runMenuStep(StepRun& run, const MenuStep& m) {
     platform::setEnvironmentVariable("LUMIVIEW_SCRIPT", script.string());
     platform::setEnvironmentVariable("LUMIVIEW_TRANSCRIPT", transcript.string());
     platform::setEnvironmentVariable("LUMIVIEW_ARGS_FILE", arguments.string());
-    PageHostLines hostLines(model, run.temp / ("host-lines-" + std::to_string(number) + ".txt"));
+    PageHostLines hostLines(model, run.temp / ("host-lines-" + std::to_string(number) + ".txt"), lines);
     if (APIMenuCommandProc handler = model.handlerOf(m.handlerMenu)) {
         API_MenuParams params{};
         params.menuItemRef.menuResID = c.menu;
@@ -304,8 +320,8 @@ const std::vector<hostsim::StepKind<StepRun>> kSteps = allSteps();
 
 }  // namespace
 
-std::string runScenario(const std::string& scenarioJson, const RunOptions& options,
-                        hostsim::RunNotes* givenNotes) {
+void runScenario(const std::string& scenarioJson, const RunOptions& options,
+                 const hostsim::StateOutput& output, hostsim::RunNotes* givenNotes) {
     hostsim::RunNotes ownNotes;
     hostsim::RunNotes& notes = givenNotes != nullptr ? *givenNotes : ownNotes;
     rapidjson::Document root;
@@ -401,7 +417,14 @@ std::string runScenario(const std::string& scenarioJson, const RunOptions& optio
                                      " (the state's \"addOn\" tells it too)");
         }
     }
-    return writeState(model, record, commands, shellOpens.lines());
+    writeState(output(), model, record, commands, shellOpens.lines());
+}
+
+std::string runScenario(const std::string& scenarioJson, const RunOptions& options,
+                        hostsim::RunNotes* notes) {
+    std::ostringstream state;
+    runScenario(scenarioJson, options, [&state]() -> std::ostream& { return state; }, notes);
+    return state.str();
 }
 
 }  // namespace achost

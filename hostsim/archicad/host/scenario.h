@@ -21,8 +21,12 @@ struct RunOptions {
 
 using ScenarioError = hostsim::ScenarioError;
 
-// Throws ScenarioError when the scenario is no valid scenario. Notes, when given, receive
-// the browser runs that went wrong and the kept work folder.
+// Runs the scenario and writes the host's state (JSON) to the output as it is made. Throws
+// ScenarioError when the scenario is no valid scenario. Notes, when given, receive the
+// browser runs that went wrong and the kept work folder.
+void runScenario(const std::string& scenarioJson, const RunOptions& options,
+                 const hostsim::StateOutput& output, hostsim::RunNotes* notes = nullptr);
+// The same with the state as a text.
 std::string runScenario(const std::string& scenarioJson, const RunOptions& options,
                         hostsim::RunNotes* notes = nullptr);
 

@@ -178,7 +178,7 @@ void writeLibraryState(StateWriter& w, const HostModel& model) {
         if (!part.drawingFile.empty()) putString(w, "drawing", part.drawingFile);
         w.Key("sections");
         w.StartArray();
-        for (const std::string& s : part.sections) w.String(s.c_str());
+        for (const std::string& s : part.sections) w.Text(s);
         w.EndArray();
         writeParams(w, part.params);
         w.EndObject();
@@ -218,7 +218,7 @@ void writeLibraryState(StateWriter& w, const HostModel& model) {
         w.StartArray();
         for (const HostMdclParam& p : c.parameters) {
             w.StartObject();
-            putString(w, "name", p.name);
+            putString(w, "name", hostBytesToUtf8(p.name));
             w.Key("type");
             w.Int(p.type);
             putString(w, "value", hostBytesToUtf8(p.value));

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <map>
+#include <ostream>
 #include <set>
 #include <string>
 #include <utility>
@@ -61,9 +62,9 @@ void checkScenarioFilePath(const std::string& relative);
 // folder's path (with "/").
 void writeScenarioFile(HostModel& model, const std::string& relative, const std::string& text);
 
-// The whole host state as JSON.
-std::string writeState(const HostModel& model, const AddOnRecord& addOn,
-                       const std::vector<CommandRecord>& commands,
-                       const std::vector<std::string>& shellOpens);
+// Writes the whole host state as JSON, with its closing line end, as it is made.
+void writeState(std::ostream& out, const HostModel& model, const AddOnRecord& addOn,
+                const std::vector<CommandRecord>& commands,
+                const std::vector<std::string>& shellOpens);
 
 }  // namespace achost

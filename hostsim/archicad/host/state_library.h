@@ -2,16 +2,14 @@
 // what an element carries beside its record.
 #pragma once
 
-#include <rapidjson/prettywriter.h>
-#include <rapidjson/stringbuffer.h>
-
 #include "hostmodel.h"
+#include "shared/jsonout.h"
 
 namespace achost {
 
-using StateWriter = rapidjson::PrettyWriter<rapidjson::StringBuffer>;
+using StateWriter = hostsim::JsonWriter;
 
-// A member of UTF-8 text.
+// A member of UTF-8 text (kept valid: hostsim::JsonWriter::Text).
 void putString(StateWriter& w, const char* key, const std::string& utf8);
 
 // The members "databases", "libraryParts", "elementDefaults", "commandCalls" and "files".

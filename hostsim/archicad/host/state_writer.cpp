@@ -2,10 +2,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <sstream>
-
-#include <rapidjson/prettywriter.h>
-#include <rapidjson/stringbuffer.h>
 
 #include "charset/charset.h"
 #include "scenario_parts.h"
@@ -14,13 +10,9 @@
 namespace achost {
 namespace {
 
-using rapidjson::Value;
-using Writer = rapidjson::PrettyWriter<rapidjson::StringBuffer>;
+using Writer = StateWriter;
 
-
-void writeString(Writer& w, const std::string& utf8) {
-    w.String(utf8.c_str(), static_cast<rapidjson::SizeType>(utf8.size()));
-}
+void writeString(Writer& w, const std::string& utf8) { w.Text(utf8); }
 
 void writeKey(Writer& w, const char* key) { w.Key(key); }
 
@@ -347,6 +339,42 @@ void writeElement(Writer& w, const HostModel& model, const HostElement& e) {
     w.EndObject();
 }
 
+// The debug output read in the default character code: converted once, in blocks of whole
+// lines of about 1 MiB, so that no copy of it is ever made in one piece.
+std::vector<std::string> debugBlocks(const HostModel& model) {
+    std::vector<std::string> blocks;
+    model.withDebugText([&blocks](const std::string& bytes) {
+        constexpr size_t kBlock = size_t(1) << 20;
+        for (size_t at = 0; at < bytes.size();) {
+            size_t end = bytes.size() - at > kBlock ? bytes.find('\n', at + kBlock) : std::string::npos;
+            end = end == std::string::npos ? bytes.size() : end + 1;
+            blocks.push_back(hostBytesToUtf8(bytes.substr(at, end - at)));
+            at = end;
+        }
+    });
+    return blocks;
+}
+
+// "debugOutput" whole and "debugLines" (split at each line end; a last line without one
+// counts too).
+void writeDebugOutput(Writer& w, const HostModel& model) {
+    const std::vector<std::string> blocks = debugBlocks(model);
+    writeKey(w, "debugOutput");
+    w.StartText();
+    for (const std::string& block : blocks) w.TextPiece(block);
+    w.EndText();
+    writeKey(w, "debugLines");
+    w.StartArray();
+    for (const std::string& block : blocks)
+        for (size_t at = 0; at < block.size();) {
+            size_t end = block.find('\n', at);
+            if (end == std::string::npos) end = block.size();
+            w.Text(block.data() + at, end - at);
+            at = end + 1;
+        }
+    w.EndArray();
+}
+
 }  // namespace
 
 void putString(Writer& w, const char* key, const std::string& utf8) {
@@ -354,11 +382,11 @@ void putString(Writer& w, const char* key, const std::string& utf8) {
     writeString(w, utf8);
 }
 
-std::string writeState(const HostModel& model, const AddOnRecord& addOn,
-                       const std::vector<CommandRecord>& commands,
-                       const std::vector<std::string>& shellOpens) {
-    rapidjson::StringBuffer buffer;
-    Writer w(buffer);
+void writeState(std::ostream& out, const HostModel& model, const AddOnRecord& addOn,
+                const std::vector<CommandRecord>& commands,
+                const std::vector<std::string>& shellOpens) {
+    hostsim::JsonOutput stream(out);
+    Writer w(stream);
     w.SetIndent(' ', 2);
     w.StartObject();
     writeKey(w, "host");
@@ -508,13 +536,7 @@ std::string writeState(const HostModel& model, const AddOnRecord& addOn,
     putStrings(w, "threads", model.threads);
     putStrings(w, "shellOpens", shellOpens);
 
-    const std::string debug = hostBytesToUtf8(model.debugText());
-    putString(w, "debugOutput", debug);
-    writeKey(w, "debugLines");
-    w.StartArray();
-    std::istringstream lines(debug);
-    for (std::string line; std::getline(lines, line);) writeString(w, line);
-    w.EndArray();
+    writeDebugOutput(w, model);
 
     writeKey(w, "memory");
     w.StartObject();
@@ -522,7 +544,7 @@ std::string writeState(const HostModel& model, const AddOnRecord& addOn,
     putUint(w, "livePointers", static_cast<unsigned>(model.livePointers()));
     w.EndObject();
     w.EndObject();
-    return std::string(buffer.GetString(), buffer.GetSize()) + "\n";
+    stream.Put('\n');
 }
 
 }  // namespace achost

@@ -150,6 +150,25 @@ TEST_P(Programs, AScenarioMemberTheHostDoesNotKnowIsRefused) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
     EXPECT_NE(r.err.find("unknown member \"stpes\" in the scenario"), std::string::npos) << r.err;
+    // The state file of an earlier run is left as it was.
+    write("state.json", "earlier");
+    EXPECT_EQ(run("typo.json state.json").status, 1);
+    EXPECT_EQ(readAll(work.path() / "state.json"), "earlier");
+}
+
+// The state goes to its file as it is made; a file that cannot be written is exit 1 and
+// names the file, and no part of a state is left behind.
+TEST_P(Programs, AStateFileThatCannotBeWrittenIsRefused) {
+    write("empty.json", "{}");
+    Result r = run("empty.json no-folder/state.json");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("cannot write the state no-folder/state.json"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(work.path() / "no-folder"));
+    r = run("empty.json state.json");
+    EXPECT_EQ(r.status, 0) << r.err;
+    rapidjson::Document state;
+    state.Parse(readAll(work.path() / "state.json").c_str());
+    EXPECT_TRUE(state.IsObject());
 }
 
 // Started by its bare name from a folder of its own, the host finds the library and the

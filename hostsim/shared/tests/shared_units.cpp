@@ -1,9 +1,10 @@
-// The command line, the strict scenario reader and the run's files that both simulated
-// hosts share.
+// The command line, the strict scenario reader, the run's files and the JSON output that
+// both simulated hosts share.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "platform/os.h"
 #include "shared/hostmain.h"
 #include "shared/hostrun.h"
+#include "shared/jsonout.h"
 #include "shared/scenarioread.h"
 
 namespace {
@@ -311,6 +313,87 @@ TEST(Run, ScriptMessagesAsTheBrowserSendsThem) {
               (std::vector<std::string>{"a", "@b", "", "@", "@other"}));
     EXPECT_TRUE(lumiview::scriptMessages({"@noconnect", "a"}).empty());
     EXPECT_EQ(lumiview::scriptLines("a\r\nb\n\nc"), (std::vector<std::string>{"a", "b", "", "c"}));
+}
+
+// What a writer of the hosts writes (its text, written by the given steps).
+template <typename Steps>
+std::string written(Steps steps) {
+    std::ostringstream out;
+    {
+        hostsim::JsonOutput stream(out);
+        hostsim::JsonWriter w(stream);
+        steps(w);
+    }
+    return out.str();
+}
+
+struct TextCase {
+    const char* name;
+    std::string bytes, json;  // json: the value as written
+};
+
+// Texts are written as valid UTF-8 whatever bytes they hold: each byte of no valid
+// sequence becomes U+FFFD, as the hosts' conversion from UTF-8 reads it; the rest is
+// written (and escaped) as the JSON writer writes any string.
+TEST(JsonOutput, TextsAreValidUtf8) {
+    const TextCase cases[] = {
+        {"ascii and escapes", "a\"b\\c\n\x01", "\"a\\\"b\\\\c\\n\\u0001\""},
+        {"letters outside ASCII", "\xC5\xBDlu\xC5\xA5 \xF0\x9F\x98\x80", "\"\xC5\xBDlu\xC5\xA5 \xF0\x9F\x98\x80\""},
+        {"a lone byte", "a\xFF" "b", "\"a\xEF\xBF\xBD" "b\""},
+        {"a cut sequence", "\xE2\x82" "A", "\"\xEF\xBF\xBD\xEF\xBF\xBD" "A\""},
+        {"a surrogate", "\xED\xB0\x80", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},
+        {"an overlong form", "\xC0\xAF", "\"\xEF\xBF\xBD\xEF\xBF\xBD\""},
+        {"beyond Unicode", "\xF4\x90\x80\x80", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},
+        {"a sequence cut at the end", "x\xF0\x9F\x98", "\"x\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},
+        {"empty", "", "\"\""},
+    };
+    for (const TextCase& c : cases) {
+        EXPECT_EQ(written([&](hostsim::JsonWriter& w) { w.Text(c.bytes); }), c.json) << c.name;
+        EXPECT_EQ(written([&](hostsim::JsonWriter& w) {
+                      w.StartText();
+                      w.TextPiece(c.bytes);
+                      w.EndText();
+                  }),
+                  c.json)
+            << c.name;
+    }
+}
+
+// A text in pieces is the text whole, in its place among the members; the output passes
+// through blocks of its own size and is all there when the writer is done.
+TEST(JsonOutput, PiecesMakeOneTextAndLongOutputComesWhole) {
+    const std::string longLine(200000, 'x');
+    const std::vector<std::string> pieces = {"line 1 \"\xC5\xBD\"\n", "", longLine, "\n\xFF end"};
+    std::string whole;
+    for (const std::string& piece : pieces) whole += piece;
+    const auto document = [&](bool inPieces) {
+        return written([&](hostsim::JsonWriter& w) {
+            w.StartObject();
+            w.Key("before");
+            w.Int(1);
+            w.Key("text");
+            if (inPieces) {
+                w.StartText();
+                for (const std::string& piece : pieces) w.TextPiece(piece);
+                w.EndText();
+            } else {
+                w.Text(whole);
+            }
+            w.Key("after");
+            w.StartArray();
+            w.Text(longLine);
+            w.EndArray();
+            w.EndObject();
+        });
+    };
+    const std::string text = document(true);
+    EXPECT_EQ(text, document(false));
+    rapidjson::Document read;
+    read.Parse(text.c_str(), text.size());
+    ASSERT_TRUE(read.IsObject()) << text.substr(0, 200);
+    EXPECT_EQ(std::string(read["text"].GetString(), read["text"].GetStringLength()),
+              "line 1 \"\xC5\xBD\"\n" + longLine + "\n\xEF\xBF\xBD end");
+    EXPECT_EQ(read["after"][0].GetStringLength(), longLine.size());
 }
 
 }  // namespace

@@ -91,6 +91,14 @@ public:
     // The object's class name, such as "CNOI_ArchWall".
     std::wstring GetNOIClassName() const;
 
+    // The host's walks over its model mark each object they reach (walk: a number of its
+    // own for each walk, never 0); false when this walk reached the object before.
+    bool MarkWalked(unsigned walk) const {
+        if (walk_ == walk) return false;
+        walk_ = walk;
+        return true;
+    }
+
 protected:
     // Copies carry the state, never the references (used by CaptureState).
     CNOI_Object(const CNOI_Object&);
@@ -98,6 +106,7 @@ protected:
 
 private:
     mutable std::atomic<long> refs_{0};
+    mutable unsigned walk_ = 0;  // the last walk that reached it; never copied
 };
 
 
