@@ -82,7 +82,7 @@ struct Times {
 double timedApply(achost::HostModel& model, const std::string& name, bool overwrite, bool& done) {
     clearElements(model);
     rapidjson::Document document;
-    document.Parse(message(name, overwrite).c_str());
+    document.Parse<rapidjson::kParseIterativeFlag>(message(name, overwrite).c_str());
     const auto start = std::chrono::steady_clock::now();
     const AutomatonState state = onApply(BoundCommunicationAutomaton(), document);
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
@@ -99,7 +99,7 @@ Times timeApplies(int count) {
     achost::HostModel model;
     model.defaultCode = CC_UTF8;
     rapidjson::Document root;
-    root.Parse(R"({"model": {"attributes": {"pens": [{"color": "#000000"}], "fills": [{"name": "Plná"}],
+    root.Parse<rapidjson::kParseIterativeFlag>(R"({"model": {"attributes": {"pens": [{"color": "#000000"}], "fills": [{"name": "Plná"}],
                   "surfaces": [{"name": "Šedá"}], "buildingMaterials": [{"name": "Beton"}]}}})");
     achost::loadModel(model, root);
     for (int i = 0; i < count; ++i) {
