@@ -87,28 +87,6 @@ std::vector<std::string> readLines(const fs::path& path) {
     return lumiview::readFile(path, text, why) ? lumiview::scriptLines(text) : std::vector<std::string>();
 }
 
-// The words of a command line: blanks part them, double quotes group them.
-std::vector<std::string> words(const std::string& line) {
-    std::vector<std::string> out;
-    std::string word;
-    bool quoted = false, any = false;
-    for (char c : line) {
-        if (c == '"') {
-            quoted = !quoted;
-            any = true;
-        } else if (c == ' ' && !quoted) {
-            if (any) out.push_back(word);
-            word.clear();
-            any = false;
-        } else {
-            word += c;
-            any = true;
-        }
-    }
-    if (any) out.push_back(word);
-    return out;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -143,6 +121,7 @@ int main(int argc, char** argv) {
     platform::setEnvironmentVariable("VANTREL_INSTALL_DIR", install.string());
     platform::setEnvironmentVariable("LUMIVIEW_SCRIPT", fs::absolute(argv[1]).string());
     platform::setEnvironmentVariable("LUMIVIEW_TRANSCRIPT", (install / "transcript.txt").string());
+    platform::setEnvironmentVariable("LUMIVIEW_ARGS_FILE", (install / "arguments.txt").string());
 
     PrintSink sink(log);
     BindBrowserLinkHost({&sink, nullptr, nullptr, "ac-conf", 21});
@@ -156,7 +135,8 @@ int main(int argc, char** argv) {
     // The messages as the browser sent them, so that each pairs with its reply.
     const std::vector<std::string> sent = lumiview::scriptMessages(lumiview::scriptLines(script));
     const std::vector<std::string> replies = readLines(install / "transcript.txt");
-    std::printf("  %s:\n", account::libraryPage(words(line)).c_str());
+    // The library page as the browser got it on its command line, as the hosts' accounts show it.
+    std::printf("  %s:\n", account::libraryPage(readLines(install / "arguments.txt")).c_str());
     std::printf("  Dialogue (%zu messages, launcher result %d):\n", sent.size(), result);
     for (const std::string& pair : account::dialogueLines(sent, replies, "  ")) std::printf("%s\n", pair.c_str());
     std::printf("  Host objects (the demo's catalogue):\n");
