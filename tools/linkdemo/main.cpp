@@ -143,8 +143,7 @@ int main(int argc, char** argv) {
     for (const auto& [name, kind] : handlers.objects) {
         // Padded by characters, not bytes, so that names outside ASCII line up too.
         const std::string shown = account::shown(name, 40);
-        size_t characters = 0;
-        for (unsigned char c : shown) characters += (c & 0xC0) != 0x80;
+        const size_t characters = account::characters(shown);
         std::printf("    %s%s %s\n", shown.c_str(), std::string(characters < 28 ? 28 - characters : 0, ' ').c_str(),
                     kind.c_str());
     }

@@ -164,16 +164,22 @@ std::string shown(const std::string& text, size_t maxCharacters) {
     for (wchar_t& c : units)
         if (c < 0x20 || c == 0x7F) c = L'?';
     std::string clean = Utf16ToUtf8(units);
-    size_t characters = 0;
+    size_t count = 0;
     for (size_t i = 0; i < clean.size(); ++i) {
         if ((static_cast<unsigned char>(clean[i]) & 0xC0) == 0x80) continue;
-        if (++characters == maxCharacters) {
+        if (++count == maxCharacters) {
             size_t end = i + 1;
             while (end < clean.size() && (static_cast<unsigned char>(clean[end]) & 0xC0) == 0x80) ++end;
             if (end < clean.size()) return clean.substr(0, i) + "…";
         }
     }
     return clean;
+}
+
+size_t characters(const std::string& text) {
+    size_t n = 0;
+    for (unsigned char c : text) n += (c & 0xC0) != 0x80;
+    return n;
 }
 
 std::string compact(const Value& value, size_t maxCharacters) {
@@ -289,9 +295,7 @@ void printList(std::ostream& out, const std::string& title, const std::vector<st
     std::string oneLine = indent + title + ":";
     if (items.empty()) oneLine += " none";
     for (size_t i = 0; i < items.size(); ++i) oneLine += (i == 0 ? " " : "; ") + items[i];
-    size_t characters = 0;
-    for (unsigned char c : oneLine) characters += (c & 0xC0) != 0x80;
-    if (characters <= width || items.empty()) {
+    if (characters(oneLine) <= width || items.empty()) {
         out << oneLine << "\n";
         return;
     }

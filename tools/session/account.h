@@ -15,6 +15,8 @@ namespace account {
 // The text for one line of a terminal: invalid UTF-8 and control characters replaced, at
 // most maxCharacters characters (the last one "…" when cut).
 std::string shown(const std::string& text, size_t maxCharacters);
+// The characters of UTF-8 text, as a terminal lines them up.
+size_t characters(const std::string& text);
 // A value as compact JSON of at most maxCharacters characters; no depth is walked further
 // than a few levels ("…" stands for what is deeper).
 std::string compact(const rapidjson::Value& value, size_t maxCharacters);
